@@ -1,13 +1,52 @@
 // Keyboard dispatch: which key does what in which state of the game.
+#include <algorithm>
 #include <cctype>
 
 #include "app/main_window.h"
 
 namespace {
+
 constexpr char kEsc = 27;
-}
+constexpr int kDebugCashStep = 50;
+constexpr int kDebugScoreStep = 50;
+constexpr int kGatherCell = 9;
+
+// The debug commands, matched in this order against the typed character (letters upper-cased).
+struct DebugKey {
+  char Key;
+  void (*Run)(TForm1& game);
+};
+
+constexpr DebugKey kDebugKeys[] = {
+    {'X', [](TForm1& g) { g.AddBuilder(); }},
+    {'Z', [](TForm1& g) { g.DebugRemoveAllMibbets(); }},
+    {'C', [](TForm1& g) { g.DebugAddScrap(kDebugCashStep); }},
+    {'V', [](TForm1& g) { g.DebugAddScrap(-kDebugCashStep); }},
+    {'B', [](TForm1& g) { g.DbgFreeze = !g.DbgFreeze; }},
+    {'A', [](TForm1& g) { g.DbgInvincible = !g.DbgInvincible; }},
+    {'N', [](TForm1& g) { g.DebugReplaceTurrets(); }},
+    {'F', [](TForm1& g) { g.DebugFastMibbets(); }},
+    {'G', [](TForm1& g) { g.DbgNoEmerge = !g.DbgNoEmerge; }},
+    {'W', [](TForm1& g) { g.DebugAddScore(kDebugScoreStep); }},
+    {'Q', [](TForm1& g) { g.EndGame(); }},
+    {'1', [](TForm1& g) { g.SpawnMibbet(g.Cursor->CellX, g.Cursor->CellY, 1); }},
+    {'2', [](TForm1& g) { g.SpawnMibbet(g.Cursor->CellX, g.Cursor->CellY, 2); }},
+    {'3', [](TForm1& g) { g.SpawnMibbet(g.Cursor->CellX, g.Cursor->CellY, 3); }},
+    {'4', [](TForm1& g) { g.WarnHole(g.Cursor->CellX, g.Cursor->CellY, 1); }},
+    {'5', [](TForm1& g) { g.WarnHole(g.Cursor->CellX, g.Cursor->CellY, 2); }},
+    {'6', [](TForm1& g) { g.WarnHole(g.Cursor->CellX, g.Cursor->CellY, 3); }},
+    {'7', [](TForm1& g) { g.tmrEmergeHoleTimer(); }},
+    {'8', [](TForm1& g) { g.MakeScrap(g.Cursor->CellX, g.Cursor->CellY, true); }},
+    {'9', [](TForm1& g) { g.CreateTurret(g.Cursor->CellX, g.Cursor->CellY); }},
+    {'O', [](TForm1& g) { g.tmrTunnelTimer(); }},
+    {'I', [](TForm1& g) { g.DebugGather(); }},
+};
+
+}  // namespace
 
 void TForm1::FormKeyPress(char ch) {
+  const char key = char(std::toupper(static_cast<unsigned char>(ch)));
+  if (DebugKeysEnabled()) RunDebugKey(key);
   if (NameEntryState == 1) {
     NameEntryKey(ch);
     return;
@@ -16,7 +55,6 @@ void TForm1::FormKeyPress(char ch) {
     PostAnswerKey(ch);
     return;
   }
-  const char key = char(std::toupper(static_cast<unsigned char>(ch)));
   if (ch == kEsc && GameMode == ModeTutorial) EndTutorial();
   if (pnlTutorial.Visible) {
     if (key == 'Y') {
@@ -35,4 +73,51 @@ void TForm1::FormKeyPress(char ch) {
 void TForm1::FormKeyUp(int key) {
   constexpr int kBackspace = 8;
   if (NameEntryState == 1 && key == kBackspace && !EnteredName.empty()) NameEntryBackspace();
+}
+
+bool TForm1::DebugKeysEnabled() const {
+  // Never while a name is typed, the tutorial question waits for its answer, or the tutorial runs.
+  return DEBUG != 0 && NameEntryState == 0 && !pnlTutorial.Visible && GameMode != ModeTutorial;
+}
+
+void TForm1::RunDebugKey(char key) {
+  for (const DebugKey& command : kDebugKeys)
+    if (command.Key == key) command.Run(*this);
+}
+
+void TForm1::DebugRemoveAllMibbets() {
+  // Gone without a trace: no explosion, no score, no scrap.
+  for (int i = int(Mibbets.size()) - 1; i >= 0; --i) RemoveMibbetAt(i);
+}
+
+void TForm1::DebugAddScrap(int amount) {
+  Scrap = std::max(Scrap + amount, 0);
+  DrawCounter(imScrapCt, std::to_string(Scrap));
+}
+
+void TForm1::DebugReplaceTurrets() {
+  for (int t = int(Turrets.size()) - 1; t >= 0; --t) RemoveTurretAt(t);
+  LayOutBaseTurrets();
+}
+
+void TForm1::DebugFastMibbets() {
+  FMIBBETBASESPEED = EMIBBETBASESPEED = SMIBBETBASESPEED = 0;
+  for (auto& m : Mibbets) m->StepInterval = 0;
+}
+
+void TForm1::DebugAddScore(int amount) {
+  Score += amount;
+  DrawCounter(imScore, std::to_string(Score));
+}
+
+void TForm1::DebugGather() {
+  const auto gather = [](TSprite& s) {
+    s.DestX = kGatherCell;
+    s.DestY = kGatherCell;
+  };
+  for (auto& m : Mibbets) gather(*m);
+  for (auto& e : Effects) gather(*e);
+  for (auto& b : Builders) gather(*b);
+  for (TunnelRec* t : {&FTunnel, &STunnel, &ETunnel})
+    if (t->Sprite) t->Sprite->Place();
 }
