@@ -1,63 +1,22 @@
-// The game state: every field the rules read and write, the settings and the picture indices.
+// The window's state beside the world's: the screens, the name entry, the tutorial's place, the
+// music, the picture indices and the high-score table.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/settings.h"
-#include "builders/order.h"
-#include "builders/sign.h"
-#include "creatures/mibbet.h"
-#include "presentation/effects.h"
-#include "presentation/sprite.h"
+#include "rules/world.h"
 
-// One tunnel on the bottom row, and the kind of creature it emits.
-struct TunnelRec {
-  MibbetKind Kind = KindF;
-  int Bitmap = 0;
-  int X = 0, Y = 0;
-  int Counter = 0;
-  int Interval = 0;
-  std::unique_ptr<TSprite> Sprite;
-};
-
-template <class T>
-using OwnedList = std::vector<std::unique_ptr<T>>;
-
-// Game modes, with the numbers the state dump shows.
-enum GameModeId { ModeSplash = 0, ModePlaying = 1, ModeGameOver = 2, ModeTutorial = 3 };
-
-// Seasonal themes.
-constexpr int NoTheme = -1;
-constexpr int ThemeSnow = 2;
-
-// The largest int: the life of effects that never end.
-constexpr int EndlessLife = 2147483647;
-
-struct TGameState : TSettings {
+struct TGameState : World {
   std::string AssetDir;
-  GameModeId GameMode = ModeSplash;
-  bool GameOver = false;
-  int Theme = NoTheme;
-  int TickCount = 0;
   // Worlds laid out so far in this run; each draws its own seed from the run's seed.
   int WorldsSeeded = 0;
-  int NextId = 0;
-  int Scrap = 0;
-  int Score = 0;
-  int ShownSignCount = 0;
-  int HatredState = 1;
-  int HeldBuilder = -1;
-  int SpeechToggle = 0;
-  bool MusicOn = false, SoundOn = false;
+  bool MusicOn = false;
   int MusicStage = 0;
-  // Earliest time each throttled sound channel may play again, on the monotonic clock.
-  std::array<std::int64_t, 11> SoundNextTime{};
   int MenuCellX = 0, MenuCellY = 0;
   bool SplashClicked = false;
   int NameEntryState = 0;
@@ -66,8 +25,6 @@ struct TGameState : TSettings {
   int HighScoreFloor = 0;
   int TutCellX = -1, TutCellY = -1, TutMenuTag = -1;
   int TutorialStage = 0;
-  bool DbgFreeze = false, DbgInvincible = false, DbgNoEmerge = false;
-  bool TunnelMovePending = false;
   int SplodeWave = 0;
 
   // Catalogue positions of the first picture of each family.
@@ -97,4 +54,7 @@ struct TGameState : TSettings {
   // cannot eat the memory.
   std::deque<std::string> DebugLog;
   std::int64_t DebugLinesDropped = 0;
+
+  // The catalogue position of a family's first picture.
+  int FirstPictureOf(PictureFamily family) const;
 };

@@ -97,25 +97,24 @@ TForm1::TForm1(Platform platform, std::string assetDir)
       pnlTutorial("pnlTutorial", 8, 8, 700, 700, kBlack, false),
       imTutorial("imTutorial", 0, 0, 700, 700, TImage::Fit::Centre),
       WindowColour(kButtonFace),
-      tmrTick(platform.Timers.Add("tmrTick", 50, [this] { tmrTickTimer(); })),
-      tmrSplode(platform.Timers.Add("tmrSplode", 50, [this] { tmrSplodeTimer(); })),
-      tmrScrollET(platform.Timers.Add("tmrScrollET", 500, [this] { tmrScrollETTimer(); })),
-      tmrScrollST(platform.Timers.Add("tmrScrollST", 300, [this] { tmrScrollSTTimer(); })),
-      tmrDiv(platform.Timers.Add("tmrDiv", 8000, [this] { tmrDivTimer(); })),
-      tmrRHS(platform.Timers.Add("tmrRHS", 120000, [this] { tmrRHSTimer(); })),
-      tmrTunnel(platform.Timers.Add("tmrTunnel", 3000, [this] { tmrTunnelTimer(); })),
-      tmrEmergeSwap(platform.Timers.Add("tmrEmergeSwap", 30000, [this] { tmrEmergeSwapTimer(); })),
-      tmrHiScoreFlicker(platform.Timers.Add("tmrHiScoreFlicker", 100, [this] { tmrHiScoreFlickerTimer(); })),
-      tmrEmergeHole(platform.Timers.Add("tmrEmergeHole", 3000, [this] { tmrEmergeHoleTimer(); })),
-      tmrTickTut(platform.Timers.Add("tmrTickTut", 50, [this] { tmrTickTutTimer(); })),
+      tmrTick(platform.Timers.Add("tmrTick", 50, [this] { RunHandler(&TForm1::tmrTickTimer); })),
+      tmrSplode(platform.Timers.Add("tmrSplode", 50, [this] { RunHandler(&TForm1::tmrSplodeTimer); })),
+      tmrScrollET(platform.Timers.Add("tmrScrollET", 500, [this] { RunHandler(&TForm1::tmrScrollETTimer); })),
+      tmrScrollST(platform.Timers.Add("tmrScrollST", 300, [this] { RunHandler(&TForm1::tmrScrollSTTimer); })),
+      tmrDiv(platform.Timers.Add("tmrDiv", 8000, [this] { RunHandler(&TForm1::tmrDivTimer); })),
+      tmrRHS(platform.Timers.Add("tmrRHS", 120000, [this] { RunHandler(&TForm1::tmrRHSTimer); })),
+      tmrTunnel(platform.Timers.Add("tmrTunnel", 3000, [this] { RunHandler(&TForm1::tmrTunnelTimer); })),
+      tmrEmergeSwap(platform.Timers.Add("tmrEmergeSwap", 30000, [this] { RunHandler(&TForm1::tmrEmergeSwapTimer); })),
+      tmrHiScoreFlicker(platform.Timers.Add("tmrHiScoreFlicker", 100, [this] { RunHandler(&TForm1::tmrHiScoreFlickerTimer); })),
+      tmrEmergeHole(platform.Timers.Add("tmrEmergeHole", 3000, [this] { RunHandler(&TForm1::tmrEmergeHoleTimer); })),
+      tmrTickTut(platform.Timers.Add("tmrTickTut", 50, [this] { RunHandler(&TForm1::tmrTickTutTimer); })),
       frame_(WindowWidth, WindowHeight) {
   AssetDir = std::move(assetDir);
   BuildLayout();
+  View = std::make_unique<FieldView>(Playfield.Image, Sprites, [this](PictureFamily f) { return FirstPictureOf(f); });
 }
 
 TForm1::~TForm1() {
-  // Entities go first: their layers live on the controls' images.
-  ClearWorld();
   for (Timer* t : {&tmrTick, &tmrSplode, &tmrScrollET, &tmrScrollST, &tmrDiv, &tmrRHS, &tmrTunnel, &tmrEmergeSwap,
                    &tmrHiScoreFlicker, &tmrEmergeHole, &tmrTickTut})
     Ports.Timers.Remove(*t);
@@ -205,6 +204,7 @@ void TForm1::WindowMouseUp(int x, int y, MouseButton button) {
 // A pointer move mostly shifts one cell's cursor: only what changed since the last frame is
 // painted again, and the hosts are told where.
 const Bitmap32& TForm1::ComposeFrame() {
+  ApplyWorldEvents();
   frameChanges_.Clear();
   if (composedColour_ != WindowColour) {
     composedColour_ = WindowColour;
@@ -232,7 +232,5 @@ void TForm1::ApplyDebugLook() {
     y += 11;
   }
 }
-
-TunnelRec& TForm1::TunnelOfKind(MibbetKind kind) { return kind == KindF ? FTunnel : kind == KindS ? STunnel : ETunnel; }
 
 void TForm1::ShowSwitches() { Image2.Picture = EmbeddedKeyLegend(SoundOn, MusicOn); }

@@ -1,21 +1,19 @@
-// The main window: the whole game. Its state lives here, its controls are plain data composed
-// into one frame, and every game action is one of its operations. The operations are defined
-// in the folder of the subsystem that owns them (creatures/, builders/, input/, screens/, ...).
+// The main window: the game a player sees, above the world of the rules (rules/world.h). Its
+// controls are plain data composed into one frame; its operations are defined in the folder of
+// the room that owns them (input/, screens/, audio/, presentation/, ...). The world reports what
+// happened as events, which the window takes up after each call into the world.
 #pragma once
 
 #include <array>
-#include <bitset>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/game_random.h"
 #include "app/game_state.h"
-#include "app/text_format.h"
 #include "audio/MusicBG.h"
-#include "creatures/cell_census.h"
 #include "platform/font_rasterizer.h"
 #include "platform/host_window.h"
 #include "platform/http_client.h"
@@ -24,6 +22,8 @@
 #include "platform/sound_device.h"
 #include "presentation/catalogue.h"
 #include "presentation/controls.h"
+#include "presentation/field_view.h"
+#include "presentation/sprite.h"
 
 // Everything outside the process that the game talks to.
 struct Platform {
@@ -85,31 +85,31 @@ class TForm1 : public TGameState {
   std::uint32_t NextWorldSeed();
   static std::string VersionText(int major, int minor, int release, int build);
   void DecideTheme();
-  void ScatterGifts();
-  void LogDebug(const std::string& text);
-  // A formatted debug line ("Mibbet %d at sign %d"), formatted only in debug mode: the tick
-  // logs at every creature's step.
-  template <class First, class... Rest>
-  void LogDebug(const char* format, First first, Rest... rest) {
-    if (DEBUG != 0) LogDebug(Format(format, first, rest...));
-  }
 
-  // ---- The world ----
-  void LayOutWorld();
+  // ---- The field ----
   void PaintFloor();
-  // The base markers, the base turrets and the orb; old markers are destroyed first.
+  // The floor of the base, under its markers.
+  void PaintBaseFloor();
+  // The base markers, the base turrets and the orb, on their floor.
   void LayOutBase();
-  // The three tunnels on their start cells, with fresh sprites.
-  void LayOutTunnels();
   void CreateCursorSprites();
   void ResetCursorSprites();
-  void ClearWorld();
   void NewGame();
 
-  // ---- The main tick ----
+  // ---- The world's events, and the main tick ----
+  // Takes up what the world reported, in order: the field view, sounds, debug lines, the hatred
+  // meter, the end of a game and the tutorial; then the counters catch up with the world.
+  void ApplyWorldEvents();
+  void TakeWorldEvent(const WorldEvent& event);
+  // Runs a timer's handler as the scheduler does: at the scheduler's time, and then takes up
+  // what the world reported.
+  void RunHandler(void (TForm1::*handler)());
   void tmrTickTimer();
-  void ClearHitFlags();
-  void EmergenceTick();
+  void tmrTunnelTimer();
+  void tmrEmergeSwapTimer();
+  void tmrEmergeHoleTimer();
+  void tmrRHSTimer();
+  void SetHatred();
 
   // ---- Presentation ----
   void LoadAssets();
@@ -117,112 +117,15 @@ class TForm1 : public TGameState {
   int LoadPictureIndexed(const std::string& name);
   void DrawText(TLayeredImageControl& image, const std::string& text, int set, bool clear, int x, int y, int tag);
   void AddPictureLayer(TLayeredImageControl& image, int x, int y, int picture, int alpha, int tag = 0);
-  TSprite& AddEffect(int x, int y, int alpha, int life, int frameCount, int firstBitmap);
-  TSprite& AddEffect(int x, int y, const EffectPreset& preset, int firstBitmap);
-  // The one way an effect leaves Effects: it keeps the Orb pointer and a walk over the list valid.
-  void RemoveEffectAt(int index);
-  void UpdateEffects();
-  void AddBeam(int x1, int y1, int startX, int startY, int x2, int y2, int endX, int endY, Pixel colour, bool jitter);
-  void ShowPicture(TSprite& sprite, int index) { sprite.ShowPicture(Sprites, index); }
+  // The layer of a thing of the world, as the field view keeps it.
+  const BitmapLayer* LayerOf(const TSprite& thing) const { return View ? View->LayerOf(thing.Key) : nullptr; }
+  // The catalogue position of the picture a thing shows.
+  int PictureOf(const TSprite& thing) const { return FirstPictureOf(thing.Family) + thing.Member; }
 
-  // ---- Creatures ----
-  void EmergeFromTunnel(TunnelRec& tunnel);
-  void SpawnMibbet(int x, int y, int type);
-  void EmergeFromHoles(int type);
-  void UpdateMibbets();
-  void CheckCell(int gx, int gy, int i);
-  TMibbet& AddMibbet(MibbetKind kind, int x, int y, int forceY);
-  // The creature at a list position, or none when the position is stale.
-  TMibbet* MibbetAt(int i);
-  void FaceMibbet(TMibbet& m, int facing);
-  void StepMibbet(TMibbet& m, int i);
-  void TakeStep(TMibbet& m);
-  void ApplyPush(TMibbet& m, int i);
-  void WalkMibbet(TMibbet& m, int gx, int gy, int i);
-  // The one way a listed creature changes cell: the census follows it.
-  void MoveMibbetTo(TMibbet& m, int x, int y);
-  void LookAround(TMibbet& m, int gx, int gy, int i);
-  void TrampleTrees(int gx, int gy);
-  void SteerBySign(TMibbet& m, int gx, int gy, int i);
-  // The one way a creature leaves Mibbets. A creature whose step is running learns its new
-  // position from it when an earlier entry goes.
-  void RemoveMibbetAt(int index);
-  // Every creature gone at once, without a trace: no explosion, no score, no scrap.
-  void RemoveAllMibbets();
-  int AcquireTarget(int i);
-  bool InReach(int x, int y, TargetKind type, int index);
-  int FindTurretTarget(int i);
-  int FindOrbTarget(int i);
-  int FindHatedMibbet(int i);
-  // The list position of the creature with that Id, or -1.
-  int IndexOfMibbet(int id) const;
-  // Step 6 of a creature's step: the shot at the target CheckCell found in this step.
-  void FireShot(int i);
-  // A creature's shot at a turret or the orb: one hit a tick, shown by a flash; true when it
-  // destroyed the defence.
-  bool HitDefence(TSprite& defence);
-  void DamageTurret(int index);
-  void DamageOrb();
-  // The one way a creature loses health; it may remove the creature from Mibbets.
-  void DamageMibbet(int index, Shooter shooter, double amount);
-  void PlayExplosionSound();
-  // A timer period in seconds from a base, a random spread that also shortens it, and a floor.
-  std::int64_t RandomPeriodSeconds(int base, int spread, int shortest);
-  bool IsFreeHoleCell(int x, int y) const;
-  void tmrTunnelTimer();
-  void MoveTunnel(int x, int y, int type);
-  void tmrEmergeSwapTimer();
-  void tmrEmergeHoleTimer();
-  void WarnHole(int x, int y, int type);
-  void OpenEmergenceHole(int x, int y, int type);
-  void tmrRHSTimer();
-  void SetHatred();
-  void NextHatred();
-
-  // ---- Builders, scrap, signs, turrets ----
-  void AddBuilder();
-  void AssignOrders();
-  bool AssignOrdersPass();
-  void ProposeNearestOrder(int builderIndex);
-  void HandOutOrder(TOrder& queued, int queueIndex);
-  TOrder& QueueOrder(int x, int y, OrderKind kind);
-  void CompleteOrder(TOrder& order);
-  void StepBuilders();
-  int FindGatherable(int x, int y) const;
-  void MakeScrap(int x, int y, bool retry);
-  bool OrderGather(int x, int y);
-  void CompleteGatherOrder(const TOrder& order);
-  // The one way a resource leaves the list; a stale position is skipped.
-  void RemoveResourceAt(int index);
+  // ---- Builders and the sign counter ----
   void PlayGiftFanfare();
-  void RedrawScrap();
-  TSign& CreateSign(int x, int y, bool solid, int direction);
-  int FindSign(int x, int y) const;
-  bool IsNoBuildCell(int x, int y) const;
-  void ShowNoBuildMarks(bool show);
-  void AddNoBuildMark(int x, int y);
-  // Why a sign may not be ordered on a cell, in the order the checks run.
-  enum class SignRefusal { None, SignThere, NoBuildMark, SignLimit, NoScrap };
-  SignRefusal SignPlacementRefusal(int x, int y) const;
-  void OrderSign(int x, int y, int direction);
-  // False when the sign's removal is already ordered: the order is refused.
-  bool OrderSignRemoval(int x, int y);
-  bool SignRemovalOrdered(int signId) const;
-  void CompleteSignOrder(const TOrder& order);
-  void RefreshSignCounter();
-  void CreateTurret(int x, int y);
-  void LayOutBaseTurrets();
-  // The turret at a list position, or none when the position is stale.
-  TSign* TurretAt(int i);
-  // The one way a turret leaves Turrets.
-  void RemoveTurretAt(int index);
-  // Every turret shoots every creature next to it; called once per tick while the game is on.
-  void TurretsFire();
-  struct CellXY {
-    int X, Y;
-  };
-  // Where each creature stands, in list order.
-  std::vector<CellXY> CrowdCells() const;
+  // The counters show what the world holds.
+  void RefreshCounters();
 
   // ---- Pointer and keys ----
   void PlayfieldMouseMove(int x, int y);
@@ -244,6 +147,7 @@ class TForm1 : public TGameState {
 
   // ---- Screens ----
   void StartGame();
+  // The game-over screens after the orb's fall.
   void EndGame();
   void ShowTutorialQuestion();
   void ToggleGamePause();
@@ -261,7 +165,6 @@ class TForm1 : public TGameState {
   void SetTutorialStage(int stage);
   void ClearTutorialOverlays();
   void tmrTickTutTimer();
-  void AddExplosionWave(int cells);
   // From the high-score screen back to the splash, over a fresh world.
   void ReturnToSplash();
   // The high-score file lives beside the assets, or in the player's data folder when the
@@ -289,8 +192,8 @@ class TForm1 : public TGameState {
   void tmrHiScoreFlickerTimer();
 
   // ---- Audio ----
+  // The window's own cues (a menu's answer, a click): heard at once.
   void PlaySfx(const std::string& name, int channel);
-  void ResetSoundThrottle();
   // Stops every track but the current stage's, and gives that one (none for a stray stage).
   TBackgroundMusic* StopAllButStageTrack();
   void ApplyMusicStage();
@@ -300,17 +203,13 @@ class TForm1 : public TGameState {
   void ShowSwitches();
 
   // ---- Helpers shared by several rooms ----
-  TunnelRec& TunnelOfKind(MibbetKind kind);
   void DrawCounter(TLayeredImageControl& counter, const std::string& text) {
     DrawText(counter, text, 0, true, 0, 0, 0);
   }
-  static bool InReachOf(int x, int y, int cellX, int cellY) {
-    return cellX >= x - 1 && cellX <= x + 1 && cellY >= y - 1 && cellY <= y + 1;
-  }
+  void KeepDebugLine(const std::string& text);
 
   // ---- Platform ----
   Platform Ports;
-  GameRandom Rng;
 
   // ---- Window controls, in creation order (later ones lie above earlier siblings) ----
   Control Window;
@@ -350,8 +249,6 @@ class TForm1 : public TGameState {
   TPanel pnlTutorial;
   TImage imTutorial;
   Pixel WindowColour;
-  // The shapes of the beams drawn so far, by size and end points within their cells.
-  std::map<std::array<int, 6>, PicturePtr> BeamShapes;
   std::string Caption = ApplicationTitle;
 
   // ---- Timers ----
@@ -371,35 +268,15 @@ class TForm1 : public TGameState {
   Catalogue Sprites;
   std::array<std::unique_ptr<TBackgroundMusic>, 5> Music;
 
-  // ---- Entities (declared after the controls: their layers live on the controls' images) ----
-  OwnedList<TSprite> Builders;
-  OwnedList<TMibbet> Mibbets;
-  CellCensus Census;  // who stands where, while the creatures take their steps
-  OwnedList<TSign> Signs;
-  OwnedList<TOrder> Orders;
-  OwnedList<TSprite> Resources;
-  OwnedList<TSprite> Effects;
-  OwnedList<TAnimKill> KillAnims;
-  OwnedList<TSign> Turrets;
-  std::array<std::unique_ptr<TSprite>, 6> BaseCells;
-  TSprite* Orb = nullptr;  // an entry of Effects
-  // The field cells, row by row, that the no-build marks covered when the build menu opened. A
-  // snapshot: a sign removed or a hole closed while the menu is open still blocks until it closes.
-  std::bitset<FieldCells * FieldCells> NoBuildCells;
-  std::unique_ptr<TSprite> Cursor, MenuHighlight, OrbMenuHighlight;
-  TunnelRec ETunnel, STunnel, FTunnel;
-  // The list position of the creature whose step is running, -1 between steps.
-  int SteppingMibbet = -1;
+  // ---- The field (declared after the controls: its layers live on the playfield's image) ----
+  std::unique_ptr<FieldView> View;
+  std::unique_ptr<PointerSprite> Cursor, MenuHighlight, OrbMenuHighlight;
 
  private:
   void BuildLayout();
   void CreateTimers();
   void ApplyDebugLook();
-  void PlaceStartingResources();
-  bool ChooseFreeResourceCell(TSprite& item);
-  void BlinkWarningFrame(TShape& frame, bool flipsHatred);
-  void MaybeShowSpeechBubble();
-  void RunEndAction(const TMBType& action);
+  static void BlinkWarningFrame(TShape& frame);
   void LoadMenuFrames();
   void LoadPanelPictures();
   // The game-over panel's pictures, read the first time the panel is shown.
@@ -412,4 +289,6 @@ class TForm1 : public TGameState {
   Bitmap32 frame_;
   DamageList frameChanges_;
   std::optional<Pixel> composedColour_;
+  // World events not yet taken up, oldest first: taking one up may make more.
+  std::deque<WorldEvent> unappliedEvents_;
 };

@@ -203,7 +203,3 @@ std::optional<TSettings> SettingsFromLines(const std::vector<std::string>& lines
 TSettings ReadSettings(const std::string& path) {
   return SettingsFromValues(ReadSettingsValues(path), std::filesystem::path(path).filename().string());
 }
-
-int AddToTotal(int total, std::int64_t change) {
-  return int(std::clamp<std::int64_t>(std::int64_t(total) + change, -LargestTotal, LargestTotal));
-}

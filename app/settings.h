@@ -8,47 +8,7 @@
 #include <vector>
 
 #include "platform/settings_file.h"
-
-struct TSettings {
-  int MIBBETKILL = 50;
-  int TURRETKILL = 10;
-  int FMIBBETBASESPEED = 20;
-  int EMIBBETBASESPEED = 20;
-  int SMIBBETBASESPEED = 20;
-  int BASESCRAP = 50;
-  int SIGNCOST = 10;
-  int BOTCOST = 100;
-  int MAX_SIGN = 4;
-  int GATHER_SCRAP = 10;
-  int FMIBBETBASEEMERGE = 80;
-  int SMIBBETBASEEMERGE = 100;
-  int EMIBBETBASEEMERGE = 50;
-  int FMIBBETFORCEY = 17;
-  int EMIBBETFORCEY = 9;
-  int SMIBBETFORCEY = 9;
-  int BASEMIBBETHEALTH = 15;
-  int BASEORBHEALTH = 30;
-  int BLOCKSIGNBUILDBY = 1;
-  int MIBBETEMERGESWAP = 30;
-  int MIBBETTUNNELSWAP = 30;
-  int MIBBETTUNNELSWAPRED = 10;
-  int MIBBETTUNNELSWAPMIN = 10;
-  int MIBBETEMERGEHOLE = 90;
-  int MIBBETEMERGEHOLERED = 10;
-  int MIBBETEMERGEHOLEMIN = 10;
-  int CONFSTATERPAUSEA = 2;
-  int CONFSTATERPAUSEB = 1;
-  double MIBBETSHOTSTRENGTH = 1.0;
-  double TURRETSHOTSTRENGTH = 0.1;
-  int NUMSTARTRES = 25;
-  int MIBBETSCRAPPERC = 20;
-  int TURRETHEALTH = 10;
-  int INITDELAY = 0;
-  int NONSIGNPRIREDUCTION = 20;
-  int DEBUG = 0;
-  // host:port of the high-score server; empty means no server, so no post is offered.
-  std::string HISCORESERVER = "127.0.0.1:8787";
-};
+#include "rules/settings.h"
 
 // The values a key may take: wide enough for every meaning the rules give the key, negative
 // values included, and narrow enough that no sum, difference or product the game forms with it
@@ -87,8 +47,3 @@ std::optional<TSettings> SettingsFromLines(const std::vector<std::string>& lines
 bool ParseIntegerSetting(const std::string& text, std::int64_t& value);
 bool ParseFloatSetting(const std::string& text, double& value);
 
-// Scrap and score are running totals of settings. Kept within this bound, a total can still
-// take off or add the largest price or reward without overflow.
-constexpr int LargestTotal = 1'000'000'000;
-// The total after the change, held within +-LargestTotal.
-int AddToTotal(int total, std::int64_t change);

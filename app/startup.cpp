@@ -9,7 +9,7 @@ void TForm1::FormCreate() {
   Ports.Host.ShowLoadingBanner(EmbeddedLoadingBanner());
   GameMode = ModeSplash;
   Rng.Seed(NextWorldSeed());
-  Orb = nullptr;
+  OrbKey = 0;
   Theme = NoTheme;
   DecideTheme();
   ChooseHighScoreFolder();
@@ -40,11 +40,14 @@ void TForm1::FormCreate() {
   MusicStage = 0;
   ApplyMusicStage();
   Ports.Host.HideLoadingBanner();
+  PaintFloor();
   LayOutWorld();
+  PaintBaseFloor();
   CreateCursorSprites();
 }
 
 void TForm1::FormDestroy() {
+  ApplyWorldEvents();  // the last debug lines of the world
   if (DEBUG == 0 || Replaying) return;
   const std::string folder = WritableFolder(AssetDir, "XDG_STATE_HOME", ".local/state");
   const std::string path = (folder.empty() ? AssetDir : folder) + "debug.txt";
@@ -54,7 +57,7 @@ void TForm1::FormDestroy() {
   if (!WriteFileAtomically(path, text)) std::cerr << "mibbetfall: could not write " << path << "\n";
 }
 
-void TForm1::LogDebug(const std::string& text) {
+void TForm1::KeepDebugLine(const std::string& text) {
   // Collected only in debug mode: the log is written out only then, and would otherwise grow
   // for as long as a game runs.
   if (DEBUG == 0) return;
@@ -89,19 +92,4 @@ void TForm1::DecideTheme() {
   if (today.Month == 1 && today.Day == 12) Theme = 0;
   if (today.Month == 6 && today.Day == 30) Theme = 1;
   if (today.Month == 12 && today.Day == 25) Theme = 2;
-}
-
-void TForm1::ScatterGifts() {
-  if (Theme == NoTheme) return;
-  for (int i = 0; i < 5; ++i) {
-    Resources.push_back(std::make_unique<TSprite>(Playfield.Image));
-    TSprite& gift = *Resources.back();
-    gift.Variant = 5 + Theme;
-    gift.Resource = ResourceKind::Gift;
-    ShowPicture(gift, BmpGift + Theme);
-    gift.Gatherable = true;
-    gift.Id = ++NextId;
-    if (!ChooseFreeResourceCell(gift)) return;
-    gift.Place();
-  }
 }

@@ -1,32 +1,41 @@
-// The 50 ms main tick: the fixed order in which the world advances.
+// The window's side of the timers that drive the world: the main tick, and the clocks of tunnel
+// moves, emergence swaps, holes and the hatred warning.
+#include <algorithm>
 #include <exception>
 #include <iostream>
 
 #include "app/main_window.h"
-#include "app/text_format.h"
+#include "platform/bmp_file.h"
+
+namespace {
+constexpr int kShortestWarningGapMs = 45000;
+constexpr int kWarningGapStepMs = 5000;
+}  // namespace
+
+int TimerPeriodMs(std::int64_t seconds) {
+  constexpr std::int64_t kLongestPeriod = 86400;
+  return int(std::clamp<std::int64_t>(seconds, 1, kLongestPeriod) * 1000);
+}
+
+void TForm1::RunHandler(void (TForm1::*handler)()) {
+  ClockMs = Ports.Timers.GetClock().NowMs();
+  (this->*handler)();
+  ApplyWorldEvents();
+}
 
 void TForm1::tmrTickTimer() {
   // The next tick is armed only when this one has ended, so a slow tick slows the game
   // instead of piling up ticks.
   tmrTick.SetEnabled(false);
   try {
-    ++TickCount;
+    Step();
     if (DEBUG != 0) Caption = Format("%s [%d %d]", ApplicationTitle, Cursor->CellX, Cursor->CellY);
-    ClearHitFlags();
-    if (TickCount > INITDELAY) EmergenceTick();
-    UpdateMibbets();
-    UpdateEffects();
-    if (GameOver) return;  // the game was lost in this tick: no further tick
-    UpdateMusicStage();
-    TurretsFire();
-    Cursor->Place();
-    if (int(Signs.size()) != ShownSignCount) RefreshSignCounter();
-    BlinkWarningFrame(spNoCash, false);
-    BlinkWarningFrame(spTooManySigns, false);
-    BlinkWarningFrame(spHatred, true);
-    MaybeShowSpeechBubble();
-    AssignOrders();
-    StepBuilders();
+    if (!GameOver) {
+      UpdateMusicStage();
+      Cursor->Place();
+      BlinkWarningFrame(spNoCash);
+      BlinkWarningFrame(spTooManySigns);
+    }
   } catch (const std::exception& e) {
     // A failed step must never freeze the game: report it and keep ticking.
     std::cerr << "mibbetfall: tick " << TickCount << " failed: " << e.what() << "\n";
@@ -34,65 +43,47 @@ void TForm1::tmrTickTimer() {
   if (!GameOver) tmrTick.SetEnabled(true);
 }
 
-void TForm1::ClearHitFlags() {
-  if (Orb) Orb->HitThisTick = false;
-  for (auto& m : Mibbets) m->HitThisTick = false;
-  for (auto& t : Turrets) t->HitThisTick = false;
+void TForm1::BlinkWarningFrame(TShape& frame) {
+  WarningFlash flash{frame.Visible, frame.Tag};
+  flash.Advance();
+  frame.Visible = flash.Visible;
+  frame.Tag = flash.Tag;
 }
 
-void TForm1::EmergenceTick() {
-  if (DEBUG != 0 && DbgNoEmerge) return;
-  EmergeFromTunnel(ETunnel);
-  EmergeFromTunnel(STunnel);
-  EmergeFromTunnel(FTunnel);
+void TForm1::tmrTunnelTimer() {
+  // One move at a time: the timer keeps its pace until the announced move is done.
+  if (TunnelMovePending) return;
+  tmrTunnel.SetEnabled(false);
+  AnnounceTunnelMove();
+  tmrTunnel.SetInterval(TimerPeriodMs(RandomPeriodSeconds(MIBBETTUNNELSWAP, MIBBETTUNNELSWAPRED, MIBBETTUNNELSWAPMIN)));
+  tmrTunnel.SetEnabled(true);
 }
 
-void TForm1::BlinkWarningFrame(TShape& frame, bool flipsHatred) {
-  // The tag counts ticks since the warning: shown for 1..4, hidden 5..9, shown 10..14, gone at 15.
-  if (!frame.Visible && frame.Tag < 5) return;
-  ++frame.Tag;
-  if (frame.Tag >= 5) frame.Visible = false;
-  if (frame.Tag >= 10) frame.Visible = true;
-  if (frame.Tag >= 15) {
-    frame.Visible = false;
-    frame.Tag = 0;
-    if (flipsHatred) NextHatred();
-  }
+void TForm1::tmrEmergeSwapTimer() {
+  tmrEmergeSwap.SetEnabled(false);
+  SwapEmergence();
+  tmrEmergeSwap.SetEnabled(true);
 }
 
-void TForm1::MaybeShowSpeechBubble() {
-  if (Rng.Random(50000) < 47000) return;
-  const int i = Rng.Random(int(Mibbets.size()));
-  if (i >= int(Mibbets.size()) || !Mibbets[std::size_t(i)]) return;
-  if (++SpeechToggle == 2) SpeechToggle = 0;
-  const TMibbet& speaker = *Mibbets[std::size_t(i)];
-  AddEffect(speaker.CellX, speaker.CellY - 1, 170, 7, 1, SpeechToggle == 0 ? BmpSpeechMib : BmpSpeechBet);
+void TForm1::tmrEmergeHoleTimer() {
+  tmrEmergeHole.SetEnabled(false);
+  // No free cell: holes stop until play starts or resumes again.
+  if (!AnnounceHole()) return;
+  tmrEmergeHole.SetInterval(
+      TimerPeriodMs(RandomPeriodSeconds(MIBBETEMERGEHOLE, MIBBETEMERGEHOLERED, MIBBETEMERGEHOLEMIN)));
+  tmrEmergeHole.SetEnabled(true);
 }
 
-void TForm1::StepBuilders() {
-  for (std::size_t i = 0; i < Builders.size(); ++i) {
-    TSprite& b = *Builders[i];
-    // One column and one row at most; the picture shows the last step, vertical winning.
-    if (b.CellX < b.DestX) {
-      b.SetCellX(b.CellX + 1);
-      ShowPicture(b, BmpBuilder + 3);
-    }
-    if (b.CellX > b.DestX) {
-      b.SetCellX(b.CellX - 1);
-      ShowPicture(b, BmpBuilder + 2);
-    }
-    if (b.CellY < b.DestY) {
-      b.SetCellY(b.CellY + 1);
-      ShowPicture(b, BmpBuilder + 0);
-    }
-    if (b.CellY > b.DestY) {
-      b.SetCellY(b.CellY - 1);
-      ShowPicture(b, BmpBuilder + 1);
-    }
-    if (!b.Place()) continue;
-    // The order has dwelt long enough: the builder lets go of it before carrying it out, so
-    // that whatever the completion does, the builder is idle again afterwards.
-    std::unique_ptr<TOrder> order = std::move(b.Order);
-    CompleteOrder(*order);
-  }
+void TForm1::tmrRHSTimer() {
+  tmrRHS.SetEnabled(false);
+  WarnHatred();
+  // Warnings come more often the longer the game runs, down to every 40 seconds.
+  if (tmrRHS.Interval() >= kShortestWarningGapMs) tmrRHS.SetInterval(tmrRHS.Interval() - kWarningGapStepMs);
+  tmrRHS.SetEnabled(true);
+}
+
+void TForm1::SetHatred() {
+  const std::string file = HatredState == 1 ? "rhs1.bmp" : HatredState == 2 ? "rhs2.bmp" : "";
+  if (file.empty()) return;
+  if (std::optional<Bitmap32> picture = ReadBmp(AssetDir + file)) imHatred.Image.Bitmap = std::move(*picture);
 }

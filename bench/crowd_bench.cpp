@@ -21,7 +21,7 @@ class Crowd {
     for (TunnelRec* t : {&g.ETunnel, &g.STunnel, &g.FTunnel}) t->Interval = INT_MAX;  // a steady crowd
     // A base that never falls, so that the turrets keep firing and the game never ends.
     constexpr double kUnbreakable = 1e15;
-    g.Orb->Health = kUnbreakable;
+    g.Orb()->Health = kUnbreakable;
     for (auto& t : g.Turrets) t->Health = kUnbreakable;
     KeepCrowd();
     while (int(g.Builders.size()) < kBuilders) g.AddBuilder();
@@ -39,7 +39,7 @@ class Crowd {
   void FillQueue() {
     TForm1& g = sim_.Game();
     while (g.Orders.size() < std::size_t(kBuilders)) {
-      auto order = std::make_unique<TOrder>(&g);
+      auto order = std::make_unique<TOrder>();
       order->CellX = g.Rng.Random(20);
       order->CellY = g.Rng.Random(20);
       order->Kind = GatherOrder;
@@ -59,7 +59,7 @@ void BM_CrowdTicks(benchmark::State& state) {
   for (auto _ : state) {
     crowd.KeepCrowd();
     crowd.FillQueue();
-    crowd.Game().tmrTickTimer();
+    crowd.Game().RunHandler(&TForm1::tmrTickTimer);
   }
   state.SetItemsProcessed(state.iterations());
   state.counters["creatures"] = double(crowd.Game().Mibbets.size());
@@ -71,12 +71,12 @@ void BM_CrowdFrame(benchmark::State& state) {
   for (int i = 0; i < 200; ++i) {
     crowd.KeepCrowd();
     crowd.FillQueue();
-    crowd.Game().tmrTickTimer();
+    crowd.Game().RunHandler(&TForm1::tmrTickTimer);
   }
   // Each frame follows a tick, as in the window: most of the crowd moved.
   for (auto _ : state) {
     state.PauseTiming();
-    crowd.Game().tmrTickTimer();
+    crowd.Game().RunHandler(&TForm1::tmrTickTimer);
     state.ResumeTiming();
     benchmark::DoNotOptimize(crowd.Game().ComposeFrame().Pixels().data());
   }

@@ -22,7 +22,7 @@ class GrowingCrowd {
   // The benchmark calls the tick itself, so no other timer (a tunnel move, a hole) ever fires.
   // The recording sound device keeps every cue until a dump; no dump comes, so it is emptied here.
   void Tick() {
-    sim_.Game().tmrTickTimer();
+    sim_.Game().RunHandler(&TForm1::tmrTickTimer);
     sim_.Sound().Requested.clear();
     sim_.Sound().Log.clear();
   }
@@ -38,7 +38,7 @@ class GrowingCrowd {
     g.TURRETSHOTSTRENGTH = defaults.TURRETSHOTSTRENGTH;
     for (auto& m : g.Mibbets) m->Health = g.TURRETSHOTSTRENGTH;
   }
-  int Effects() { return int(sim_.Game().Effects.size() + sim_.Game().KillAnims.size()); }
+  int Effects() { return int(sim_.Game().Effects.size() + sim_.Game().View->BeamCount()); }
 
  private:
   Simulator sim_;

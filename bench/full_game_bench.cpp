@@ -34,7 +34,7 @@ SimulatorOptions Options(std::uint32_t seed) {
   return options;
 }
 
-bool OrbStands(const TForm1& g) { return g.Orb && g.Orb->Health > 0; }
+bool OrbStands(const TForm1& g) { return g.Orb() && g.Orb()->Health > 0; }
 
 void BM_FullUnattendedGame(benchmark::State& state) {
   double simulatedMs = 0, ticks = 0, largestCrowd = 0, orbsFallen = 0;

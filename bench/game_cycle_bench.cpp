@@ -56,8 +56,8 @@ class Round {
     sim_.Press(350, 350);
     if (g.pnlTutorial.Visible) sim_.Key("N");
     const std::int64_t start = sim_.Time().NowMs();
-    while (g.Orb && g.Orb->Health > 0 && sim_.Time().NowMs() - start < kCapMs) sim_.Wait(kStepMs);
-    if (!g.GameOver) g.EndGame();  // not in any game seen so far; the round must still end
+    while (g.Orb() && g.Orb()->Health > 0 && sim_.Time().NowMs() - start < kCapMs) sim_.Wait(kStepMs);
+    if (!g.GameOver) g.LoseGame();  // not in any game seen so far; the round must still end
     const std::int64_t fallen = sim_.Time().NowMs();
     while (g.GameMode != ModeGameOver && sim_.Time().NowMs() - start < kCapMs) sim_.Wait(kStepMs);
     const std::int64_t gameOverAt = sim_.Time().NowMs();

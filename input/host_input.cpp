@@ -13,6 +13,8 @@ void HostInput::MoveTo(int x, int y) {
 void HostInput::Apply(const InputEvent& input) {
   using Kind = InputEvent::Kind;
   const bool pointerElsewhere = input.X != pointerX_ || input.Y != pointerY_;
+  // The world throttles sound channels by the host's time.
+  game_.ClockMs = game_.Ports.Timers.GetClock().NowMs();
   switch (input.Type) {
     case Kind::Move:
       MoveTo(input.X, input.Y);
@@ -33,4 +35,5 @@ void HostInput::Apply(const InputEvent& input) {
       game_.FormKeyUp(std::toupper(static_cast<unsigned char>(input.Key)));
       break;
   }
+  game_.ApplyWorldEvents();
 }

@@ -35,7 +35,7 @@ constexpr DebugKey kDebugKeys[] = {
     {'F', [](TForm1& g) { g.DebugFastMibbets(); }},
     {'G', [](TForm1& g) { g.DbgNoEmerge = !g.DbgNoEmerge; }},
     {'W', [](TForm1& g) { g.DebugAddScore(kDebugScoreStep); }},
-    {'Q', [](TForm1& g) { g.EndGame(); }, InPlay},
+    {'Q', [](TForm1& g) { g.LoseGame(); }, InPlay},
     {'1', [](TForm1& g) { g.SpawnMibbet(g.Cursor->CellX, g.Cursor->CellY, 1); }},
     {'2', [](TForm1& g) { g.SpawnMibbet(g.Cursor->CellX, g.Cursor->CellY, 2); }},
     {'3', [](TForm1& g) { g.SpawnMibbet(g.Cursor->CellX, g.Cursor->CellY, 3); }},
@@ -97,7 +97,6 @@ void TForm1::RunDebugKey(char key) {
 
 void TForm1::DebugAddScrap(int amount) {
   Scrap = std::max(AddToTotal(Scrap, amount), 0);
-  DrawCounter(imScrapCt, std::to_string(Scrap));
 }
 
 void TForm1::DebugReplaceTurrets() {
@@ -112,7 +111,6 @@ void TForm1::DebugFastMibbets() {
 
 void TForm1::DebugAddScore(int amount) {
   Score = AddToTotal(Score, amount);
-  DrawCounter(imScore, std::to_string(Score));
 }
 
 void TForm1::DebugGather() {
@@ -123,6 +121,4 @@ void TForm1::DebugGather() {
   for (auto& m : Mibbets) gather(*m);
   for (auto& e : Effects) gather(*e);
   for (auto& b : Builders) gather(*b);
-  for (TunnelRec* t : {&FTunnel, &STunnel, &ETunnel})
-    if (t->Sprite) t->Sprite->Place();
 }

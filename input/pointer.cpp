@@ -54,7 +54,7 @@ void TForm1::PlayfieldMouseDown(MouseButton button, int, int) {
   if (CloseOpenMenu()) return;
   MenuCellX = Cursor->CellX;
   MenuCellY = Cursor->CellY;
-  if (Orb && Orb->CellX == MenuCellX && Orb->CellY == MenuCellY) OpenOrbMenu();
+  if (const TSprite* orb = Orb(); orb && orb->CellX == MenuCellX && orb->CellY == MenuCellY) OpenOrbMenu();
   else OpenBuildMenu();
 }
 
@@ -76,7 +76,7 @@ bool TForm1::PassPlayfieldTutorialGate() {
 
 // Clears the no-build marks in any case; closing a menu this way is silent.
 bool TForm1::CloseOpenMenu() {
-  ShowNoBuildMarks(false);
+  ClearNoBuildMarks();
   TLayeredImageControl* open = MenuImg.Visible ? &MenuImg : OrbMenuImg.Visible ? &OrbMenuImg : nullptr;
   if (!open) return false;
   open->Visible = false;
@@ -109,7 +109,7 @@ void TForm1::OpenOrbMenu() {
 void TForm1::OpenBuildMenu() {
   const int left = MenuCellX <= kBuildMenuLastFreeColumn ? MenuCellX * CellSize : kBuildMenuRightmostLeft;
   const int top = MenuCellY <= kBuildMenuLastFreeRow ? MenuCellY * CellSize : kBuildMenuLowestTop;
-  ShowNoBuildMarks(true);
+  MarkNoBuildCells();
   ShowMenu(MenuImg, left, top);
   if (Scrap - SIGNCOST >= 0) return;
   for (const auto& slot : kSignIconSlots)
@@ -201,15 +201,12 @@ void TForm1::OrbMenuImgMouseDown(MouseButton button, int, int) {
 }
 
 void TForm1::BuyBuilder() {
-  if (Scrap - BOTCOST < 0) {
+  if (!HireBuilder()) {
     StartWarningFlash(spNoCash);
     CloseOpenMenu();
     PlaySfx("nomoney", 0);
     return;
   }
-  Scrap = AddToTotal(Scrap, -BOTCOST);
-  RedrawScrap();
-  AddBuilder();
   CloseOpenMenu();
   PlaySfx("menuselect", 0);
   if (GameMode == ModeTutorial) tmrTickTut.SetEnabled(true);

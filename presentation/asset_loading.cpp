@@ -185,3 +185,36 @@ void TForm1::DrawVersionText() {
   picture.FillRect(x, y, text.Width(), text.Height(), background);
   picture.DrawBlended(text, x, y, 255);
 }
+
+int TGameState::FirstPictureOf(PictureFamily family) const {
+  using F = PictureFamily;
+  switch (family) {
+    case F::None: break;
+    case F::Builder: return BmpBuilder;
+    case F::Turret: return BmpTurret;
+    case F::Sign: return BmpSign;
+    case F::Scrap: return BmpScrap;
+    case F::FMibbet: return BmpFMibbet;
+    case F::SMibbet: return BmpSMibbet;
+    case F::EMibbet: return BmpEMibbet;
+    case F::FTunnel: return BmpFTunnel;
+    case F::STunnel: return BmpSTunnel;
+    case F::ETunnel: return BmpETunnel;
+    case F::Tree: return BmpTree;
+    case F::Rock: return BmpRock;
+    case F::Ruin: return BmpRuin;
+    case F::FExclaim: return BmpFExclaim;
+    case F::SExclaim: return BmpSExclaim;
+    case F::EExclaim: return BmpEExclaim;
+    case F::Orb: return BmpOrb;
+    case F::Splode: return BmpSplode;
+    case F::SpeechMib: return BmpSpeechMib;
+    case F::SpeechBet: return BmpSpeechBet;
+    case F::RedSquare: return BmpRedSquare;
+    case F::Bump: return BmpBump;
+    case F::Hole: return BmpHole;
+    case F::Trans: return BmpTrans;
+    case F::Gift: return BmpGift;
+  }
+  return -1;
+}

@@ -12,7 +12,7 @@
 
 #include "presentation/bitmap32.h"
 #include "presentation/damage.h"
-#include "presentation/recycling_pool.h"
+#include "rules/recycling_pool.h"
 
 enum class DrawMode { Opaque, Blend };
 

@@ -30,6 +30,8 @@ void TForm1::DrawText(TLayeredImageControl& image, const std::string& text, int 
 }
 
 void TForm1::AddPictureLayer(TLayeredImageControl& image, int x, int y, int picture, int alpha, int tag) {
+  // What the world laid out so far lies below the window's own pictures on the field.
+  if (&image == &Playfield) ApplyWorldEvents();
   BitmapLayer& layer = image.Image.CreateLayer();
   layer.ShowPicture(Sprites.At(picture));
   if (x == -1) x = (PlayfieldSize - layer.PictureWidth()) / 2;

@@ -1,9 +1,8 @@
-// The end of a game: two waves of explosions, the game-over panel and the way back to the splash.
+// The end of a game on the screen: the second wave of explosions, the game-over panel and the way
+// back to the splash.
 #include "app/main_window.h"
 
 namespace {
-constexpr int kExplosionsPerWave = 21;
-constexpr int kFirstWaveCells = FieldCells;  // the first wave covers the whole field
 constexpr int kSecondWaveCells = FieldCells - 2;  // the second leaves the last two rows and columns
 // A wave is over when fewer effects than this are left, the hidden orb included.
 constexpr int kBurntDown = 5;
@@ -12,42 +11,21 @@ constexpr int kClosingStage = 4;
 }  // namespace
 
 void TForm1::EndGame() {
-  // The orb falls once; a second call (the debug key during the explosions) changes nothing.
-  if (GameOver) return;
-  LogDebug("We win! >:D");
   MenuImg.Visible = false;
   OrbMenuImg.Visible = false;
-  ShowNoBuildMarks(false);
   for (Timer* t : {&tmrTick, &tmrRHS, &tmrTunnel, &tmrEmergeHole, &tmrEmergeSwap}) t->SetEnabled(false);
   // A pause raised now would cover the coming game-over panel for good.
   if (pnlPause.Visible) {
     pnlPause.Visible = false;
     pnlPause.SendToBack();
   }
-  GameOver = true;
   if (MusicStage != kClosingStage) {
     MusicStage = kClosingStage;
     ApplyMusicStage();
   }
   imEnd.Top = kEndTextStart;
-  // No tunnel move, hole or emergence after the end.
-  for (int i = int(Effects.size()) - 1; i >= 0; --i) {
-    const TSprite& e = *Effects[std::size_t(i)];
-    if (e.MovesTunnel || e.OpensHole || e.HoleKind != -1 || e.ClosingHoleMark) RemoveEffectAt(i);
-  }
-  TunnelMovePending = false;
-  AddEffect(Orb ? Orb->CellX : 9, Orb ? Orb->CellY : 0, DeathExplosion, BmpSplode);
-  AddExplosionWave(kFirstWaveCells);
   SplodeWave = 0;
   tmrSplode.SetEnabled(true);
-}
-
-void TForm1::AddExplosionWave(int cells) {
-  for (int n = 0; n < kExplosionsPerWave; ++n) {
-    const int y = Rng.Random(cells);
-    const int x = Rng.Random(cells);
-    AddEffect(x, y, DeathExplosion, BmpSplode).ExplodeSound = true;
-  }
 }
 
 void TForm1::tmrSplodeTimer() {

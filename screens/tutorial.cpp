@@ -173,13 +173,12 @@ constexpr StageScene kStages[kStageCount] = {
     // 11: scrap for a builder; a click on the orb.
     [](TForm1& g) {
       g.Scrap = g.BOTCOST + g.SIGNCOST;
-      g.RedrawScrap();
       g.ClearTutorialOverlays();
       Page(g, 16, kCentred, 105);
       WaitForClick(g, 9, 0);
-      if (g.Orb) {
-        g.Orb->SetCellX(9);
-        g.Orb->SetCellY(0);
+      if (TSprite* orb = g.Orb()) {
+        orb->SetCellX(9);
+        orb->SetCellY(0);
       }
     },
     // 12: the orb menu buys a builder.
@@ -212,16 +211,14 @@ void TForm1::StartTutorial() {
   tmrTickTut.SetEnabled(true);
   Scrap = BASESCRAP;
   Score = 0;
-  DrawCounter(imScore, "0");
   HatredState = 1;
   SetHatred();
-  DrawCounter(imScrapCt, std::to_string(Scrap));
   TutCellX = TutCellY = TutMenuTag = -1;
   PaintFloor();
   // The tunnels come back in the second stage.
-  for (TunnelRec* t : {&FTunnel, &STunnel, &ETunnel}) t->Sprite.reset();
+  TakeUpTunnels();
   RefreshSignCounter();
-  for (TSprite* s : {Cursor.get(), MenuHighlight.get(), OrbMenuHighlight.get()}) s->SetShown(false);
+  for (PointerSprite* s : {Cursor.get(), MenuHighlight.get(), OrbMenuHighlight.get()}) s->SetShown(false);
   TutorialStage = 0;
   SetTutorialStage(0);
   pnlSplash.Visible = PaintBox1.Visible = PaintBox2.Visible = false;
@@ -267,13 +264,7 @@ void TForm1::ClearTutorialOverlays() {
 
 void TForm1::tmrTickTutTimer() {
   tmrTickTut.SetEnabled(false);
-  UpdateMibbets();
-  ClearHitFlags();
-  UpdateEffects();
+  TutorialStep();
   Cursor->Place();
-  AssignOrders();
-  // Whatever the newest builder works on moves the tutorial on when it is done.
-  if (!Builders.empty() && Builders.back()->Order) Builders.back()->Order->AdvancesTutorial = true;
-  StepBuilders();
   if (GameMode == ModeTutorial) tmrTickTut.SetEnabled(true);
 }

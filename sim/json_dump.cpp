@@ -1,6 +1,7 @@
 // The game state as JSON, named as the game names its fields.
 #include <nlohmann/json.hpp>
 
+#include "rules/creatures/kinds.h"
 #include "sim/simulator.h"
 
 using Json = nlohmann::ordered_json;
@@ -14,6 +15,7 @@ Json OrderJson(const TOrder& o) {
 }
 
 Json SpriteJson(const TForm1& game, const TSprite& s) {
+  const BitmapLayer* layer = game.LayerOf(s);
   Json j{{"Id", s.Id},
          {"CellX", s.CellX},
          {"CellY", s.CellY},
@@ -24,9 +26,9 @@ Json SpriteJson(const TForm1& game, const TSprite& s) {
          {"Variant", s.Variant},
          {"Health", s.Health},
          {"Alpha", s.Alpha},
-         {"LayerAlpha", s.Layer->MasterAlpha},
+         {"LayerAlpha", layer ? layer->MasterAlpha : s.DrawnAlpha},
          {"Visible", s.Visible},
-         {"Picture", game.Sprites.NameAt(s.ShownPicture)},
+         {"Picture", game.Sprites.NameAt(game.PictureOf(s))},
          {"Glide", s.Glide},
          {"Gatherable", s.Gatherable},
          {"BaseTurret", s.BaseTurret},
@@ -45,7 +47,7 @@ Json SpriteJson(const TForm1& game, const TSprite& s) {
          {"LeavesHoleMark", s.LeavesHoleMark},
          {"ExplodeSound", s.ExplodeSound},
          // Its place in the stack of its image: later layers are drawn over earlier ones.
-         {"LayerIndex", s.Image().IndexOf(s.Layer)}};
+         {"LayerIndex", game.Playfield.Image.IndexOf(layer)}};
   j["Order"] = s.Order ? OrderJson(*s.Order) : Json(nullptr);
   return j;
 }
@@ -53,7 +55,7 @@ Json SpriteJson(const TForm1& game, const TSprite& s) {
 Json MibbetJson(const TForm1& game, const TMibbet& m) {
   Json j = SpriteJson(game, m);
   for (const auto& [key, value] : std::initializer_list<std::pair<const char*, int>>{{"Kind", int(m.Kind)},
-                                                                                     {"KindBitmap", m.KindBitmap},
+                                                                                     {"KindBitmap", game.FirstPictureOf(TraitsOfKind(game, m.Kind).Pictures)},
                                                                                      {"ForceX", m.ForceX},
                                                                                      {"ForceY", m.ForceY},
                                                                                      {"HomeX", m.HomeX},
@@ -94,19 +96,19 @@ Json TunnelJson(const TForm1& game, const TunnelRec& t) {
               {"Y", t.Y},
               {"Counter", t.Counter},
               {"Interval", t.Interval},
-              {"Picture", game.Sprites.NameAt(t.Bitmap)},
-              {"Visible", t.Sprite ? t.Sprite->Visible : false}};
+              {"Picture", game.Sprites.NameAt(game.FirstPictureOf(TraitsOfKind(game, t.Kind).Tunnel))},
+              {"Visible", t.Visible}};
 }
 
 Json WarningFrameJson(const TShape& frame) { return Json{{"Visible", frame.Visible}, {"Tag", frame.Tag}}; }
 
 // Visible as drawn: the sprite's own flag reaches its layer only at the next Place.
-Json CursorJson(const TSprite& s) {
+Json CursorJson(const PointerSprite& s) {
   return Json{{"CellX", s.CellX}, {"CellY", s.CellY}, {"Visible", s.Layer->Visible}};
 }
 
 // A menu's price text is the only bitmap-font text ever drawn on it.
-Json MenuJson(const TLayeredImageControl& menu, const TSprite* highlight) {
+Json MenuJson(const TLayeredImageControl& menu, const PointerSprite* highlight) {
   return Json{{"Left", menu.Left},      {"Top", menu.Top},
               {"Tag", menu.Tag},        {"Visible", menu.Visible},
               {"Price", menu.LastText}, {"Highlight", highlight ? CursorJson(*highlight) : Json(nullptr)}};
@@ -155,8 +157,8 @@ std::string DumpGameState(const TForm1& game, std::int64_t timeMs, const SinceLa
   j["Mibbets"] = ListJson(game.Mibbets, [&](const TMibbet& m) { return MibbetJson(game, m); });
   j["Effects"] = ListJson(game.Effects, sprite);
   j["Turrets"] = ListJson(game.Turrets, sign);
-  j["Orb"] = game.Orb ? SpriteJson(game, *game.Orb) : Json(nullptr);
-  j["KillAnims"] = game.KillAnims.size();
+  j["Orb"] = game.Orb() ? SpriteJson(game, *game.Orb()) : Json(nullptr);
+  j["KillAnims"] = game.View ? game.View->BeamCount() : 0;
   Json timers = Json::object();
   for (const auto& t : game.Ports.Timers.Timers())
     timers[t->Name()] = Json{{"Enabled", t->Enabled()}, {"Interval", t->Interval()}};

@@ -50,6 +50,8 @@ bool Simulator::ApplyKey(InputEvent::Kind kind, const std::string& key) {
 }
 
 std::string Simulator::Dump() {
+  // What the world did since the last host call is shown and heard before it is told.
+  game_->ApplyWorldEvents();
   SinceLastDump since;
   since.Sounds = std::move(sound_.Requested);
   since.SoundRequests = std::move(sound_.Log);

@@ -25,6 +25,7 @@ void RunSteps(TForm1& g, int steps) {
     g.ClearHitFlags();
     g.UpdateMibbets();
   }
+  g.ApplyWorldEvents();
 }
 
 // A playfield with no resources, no turrets and no creatures; the orb stays on (9, 0).
@@ -38,7 +39,7 @@ TForm1& ClearField(GameFixture& f) {
 
 void RemoveOrb(TForm1& g) {
   for (int e = int(g.Effects.size()) - 1; e >= 0; --e)
-    if (g.Effects[std::size_t(e)].get() == g.Orb) g.RemoveEffectAt(e);
+    if (g.Effects[std::size_t(e)].get() == g.Orb()) g.RemoveEffectAt(e);
 }
 
 // A creature standing on (x, y) with no push and no home: it stays there unless told otherwise.
@@ -92,13 +93,13 @@ constexpr Splode kOrbBlast{7, 14};
 // Splode effects of one kind on one cell, as made (no update has run since).
 int SplodesAt(const TForm1& g, int x, int y, Splode kind) {
   return int(std::count_if(g.Effects.begin(), g.Effects.end(), [&](const auto& e) {
-    return e->Bitmap == g.BmpSplode && e->FrameCount == kind.Frames && e->Life == kind.Life && e->Alpha == 255 &&
+    return e->Family == PictureFamily::Splode && e->FrameCount == kind.Frames && e->Life == kind.Life && e->Alpha == 255 &&
            e->CellX == x && e->CellY == y;
   }));
 }
 
 // The beam's pixel at a point named by a cell and the pixels into it; 0 outside the beam.
-Pixel BeamPixel(const TAnimKill& beam, int cellX, int cellY, int px, int py) {
+Pixel BeamPixel(const FieldView::Beam& beam, int cellX, int cellY, int px, int py) {
   const BitmapLayer& layer = *beam.Layer;
   const int x = CellSize * cellX + px - int(layer.Location.Left);
   const int y = CellSize * cellY + py - int(layer.Location.Top);
@@ -165,7 +166,7 @@ TEST(Targeting, TurretBeforeOrbBeforeHatedCreature) {
       {"an orb without health is out of reach",
        [](TForm1& g) {
          g.Turrets.clear();
-         g.Orb->Health = 0;
+         g.Orb()->Health = 0;
        },
        1, TargetKind::Creature},
       {"no orb at all",
@@ -301,7 +302,7 @@ TEST(Targeting, CreatureThatCannotAttackFindsNothingAndLogsNothing) {
   EXPECT_TRUE(g.DebugLog.empty());
   // Nor does it shoot when its steps come.
   RunSteps(g, 2);
-  EXPECT_TRUE(g.KillAnims.empty());
+  EXPECT_TRUE(g.View->Beams().empty());
   for (const auto& t : g.Turrets) EXPECT_EQ(t->Health, 10.0);
 }
 
@@ -368,7 +369,7 @@ TEST(Shot, BeamSoundAndShotStrengthForEachKindOfTarget) {
         case TargetKind::Turret:
           return g.Turrets.empty() ? -99 : g.Turrets[0]->Health;
         case TargetKind::Orb:
-          return g.Orb->Health;
+          return g.Orb()->Health;
       }
       return -99;
     };
@@ -385,11 +386,11 @@ TEST(Shot, BeamSoundAndShotStrengthForEachKindOfTarget) {
     EXPECT_FALSE(shooter.Engaged) << c.name;
     EXPECT_EQ(std::make_pair(shooter.CellX, shooter.CellY), std::make_pair(c.shooterX, c.shooterY)) << c.name;
 
-    ASSERT_EQ(g.KillAnims.size(), 1u) << c.name;
-    const TAnimKill& beam = *g.KillAnims[0];
+    ASSERT_EQ(g.View->BeamCount(), 1u) << c.name;
+    const FieldView::Beam& beam = g.View->Beams()[0];
     EXPECT_EQ(beam.Life, 4) << c.name;
     EXPECT_EQ(beam.Layer->Location, CellsRect(c.shooterX, c.shooterY, c.targetX, c.targetY)) << c.name;
-    EXPECT_GT(g.Playfield.Image.IndexOf(beam.Layer), g.Playfield.Image.IndexOf(shooter.Layer))
+    EXPECT_GT(g.Playfield.Image.IndexOf(beam.Layer), g.Playfield.Image.IndexOf(&LayerOf(g, shooter)))
         << c.name << ": drawn over the creatures";
     // From the middle of the shooter's cell, in its beam colour moved by one jitter.
     const Pixel from = BeamPixel(beam, c.shooterX, c.shooterY, 17, 17);
@@ -408,13 +409,13 @@ TEST(Shot, TwoShotsAtOneTurretInOneTickDrawTwoBeamsButHitOnce) {
   Put(g, 11, 10, KindF);
   TSign& turret = PutTurret(g, 10, 11);
   RunSteps(g, 1);
-  EXPECT_EQ(g.KillAnims.size(), 2u);
+  EXPECT_EQ(g.View->BeamCount(), 2u);
   EXPECT_EQ(turret.Health, 9.0);
   EXPECT_TRUE(turret.HitThisTick);
   EXPECT_EQ(SplodesAt(g, 10, 11, kHitFlash), 1);
   // The next step hits it again, once.
   RunSteps(g, 1);
-  EXPECT_EQ(g.KillAnims.size(), 4u);
+  EXPECT_EQ(g.View->BeamCount(), 4u);
   EXPECT_EQ(turret.Health, 8.0);
   EXPECT_EQ(SplodesAt(g, 10, 11, kHitFlash), 2);
 }
@@ -455,7 +456,7 @@ TEST(Defences, TurretAtZeroExplodesAndGoesWithoutScoreOrScrap) {
   EXPECT_TRUE(g.Resources.empty());
   // Nothing left to shoot: the next steps fire no beam.
   RunSteps(g, 2);
-  EXPECT_EQ(g.KillAnims.size(), 1u);
+  EXPECT_EQ(g.View->BeamCount(), 1u);
   EXPECT_FALSE(shooter.Engaged);
 }
 
@@ -463,14 +464,14 @@ TEST(Defences, OrbAtZeroHidesItAndStartsTheGameEndingBlast) {
   GameFixture f;
   TForm1& g = ClearField(f);
   TMibbet& shooter = Put(g, 9, 1, KindE);
-  g.Orb->Health = 1.0;
-  TSprite* orb = g.Orb;
+  g.Orb()->Health = 1.0;
+  TSprite* orb = g.Orb();
   f.Sim->Sound().Requested.clear();
   RunSteps(g, 1);
   EXPECT_LE(orb->Health, 0.0);
   EXPECT_FALSE(orb->Visible);
-  EXPECT_FALSE(orb->Layer->Visible);
-  EXPECT_EQ(g.Orb, orb) << "the orb stays among the effects";
+  EXPECT_FALSE(LayerOf(g, *orb).Visible);
+  EXPECT_EQ(g.Orb(), orb) << "the orb stays among the effects";
   EXPECT_NE(std::find_if(g.Effects.begin(), g.Effects.end(), [&](const auto& e) { return e.get() == orb; }),
             g.Effects.end());
   EXPECT_EQ(Explosions(f), 1);
@@ -482,7 +483,7 @@ TEST(Defences, OrbAtZeroHidesItAndStartsTheGameEndingBlast) {
   // Never in reach again.
   const double left = orb->Health;
   RunSteps(g, 3);
-  EXPECT_EQ(g.KillAnims.size(), 1u);
+  EXPECT_EQ(g.View->BeamCount(), 1u);
   EXPECT_EQ(orb->Health, left);
   EXPECT_EQ(g.AcquireTarget(IndexOf(g, shooter)), -1);
   EXPECT_FALSE(orb->Visible);
@@ -509,7 +510,7 @@ TEST(Defences, InvincibilityInDebugModeShowsHitsButKeepsHealth) {
       g.DamageOrb();
       g.DamageOrb();
       EXPECT_EQ(turret.Health, 10.0 - tick * c.loss) << name;
-      EXPECT_EQ(g.Orb->Health, 30.0 - tick * c.loss) << name;
+      EXPECT_EQ(g.Orb()->Health, 30.0 - tick * c.loss) << name;
       EXPECT_EQ(SplodesAt(g, turret.CellX, turret.CellY, kHitFlash), tick) << name;
       EXPECT_EQ(SplodesAt(g, 9, 0, kHitFlash), tick) << name;
     }
@@ -561,6 +562,7 @@ TEST(Death, DiesAtTheLastShotItsHealthAllowsAndScoresByShooter) {
       if (c.byTurret) {
         g.ClearHitFlags();
         g.TurretsFire();
+        g.ApplyWorldEvents();
       } else {
         RunSteps(g, 1);
       }
@@ -598,7 +600,7 @@ TEST(Death, ScrapChanceAlwaysOrNeverLeavesAPile) {
     ASSERT_EQ(g.Resources.size(), c.drops ? 12u : 0u) << c.settings;
     for (std::size_t k = 0; k < g.Resources.size(); ++k) {
       const TSprite& pile = *g.Resources[k];
-      EXPECT_EQ(pile.Bitmap, g.BmpScrap) << c.settings;
+      EXPECT_EQ(g.PictureOf(pile), g.BmpScrap) << c.settings;
       EXPECT_EQ(std::make_pair(pile.CellX, pile.CellY), std::make_pair(int(k), 6)) << c.settings;
     }
   }
@@ -675,7 +677,7 @@ TEST(Death, StalePositionsAreSkipped) {
   m.TargetIndex = 1;
   g.FireShot(0);
   g.DamageOrb();
-  EXPECT_TRUE(g.KillAnims.empty());
+  EXPECT_TRUE(g.View->Beams().empty());
   EXPECT_EQ(g.Effects.size(), effects - 1);
   EXPECT_EQ(m.Health, 15.0);
   EXPECT_EQ(g.Score, 0);
@@ -696,25 +698,26 @@ TEST(TurretFire, EveryCreatureInTheBlockIncludingTheTurretsOwnCellGetsABlueBeam)
   PutTurret(g, 10, 10);
   for (const Spot& s : spots) Put(g, 10 + s.dx, 10 + s.dy, KindE);
   g.TurretsFire();
+  g.ApplyWorldEvents();
   std::vector<LayerRect> expectedRects;
   for (std::size_t k = 0; k < std::size(spots); ++k) {
     const Spot& s = spots[k];
     EXPECT_DOUBLE_EQ(g.Mibbets[k]->Health, s.inReach ? 100.0 - 0.1 : 100.0) << s.dx << "," << s.dy;
     if (s.inReach) expectedRects.push_back(CellsRect(10, 10, 10 + s.dx, 10 + s.dy));
   }
-  ASSERT_EQ(g.KillAnims.size(), expectedRects.size());
+  ASSERT_EQ(g.View->BeamCount(), expectedRects.size());
   for (const Spot& s : spots) {
     if (!s.inReach) continue;
     const LayerRect rect = CellsRect(10, 10, 10 + s.dx, 10 + s.dy);
     const auto beam =
-        std::find_if(g.KillAnims.begin(), g.KillAnims.end(), [&](const auto& b) { return b->Layer->Location == rect; });
-    ASSERT_NE(beam, g.KillAnims.end()) << s.dx << "," << s.dy;
+        std::find_if(g.View->Beams().begin(), g.View->Beams().end(), [&](const auto& b) { return b.Layer->Location == rect; });
+    ASSERT_NE(beam, g.View->Beams().end()) << s.dx << "," << s.dy;
     // From the turret's muzzle to the middle of the creature's cell, pure blue moved by a jitter.
-    const Pixel from = BeamPixel(**beam, 10, 10, 17, 5);
+    const Pixel from = BeamPixel(*beam, 10, 10, 17, 5);
     EXPECT_EQ(PixelAlpha(from), 255);
     EXPECT_EQ(PixelRed(from), PixelGreen(from));
     EXPECT_GE(PixelBlue(from) - PixelRed(from), 225);
-    EXPECT_EQ(PixelAlpha(BeamPixel(**beam, 10 + s.dx, 10 + s.dy, 17, 17)), 255);
+    EXPECT_EQ(PixelAlpha(BeamPixel(*beam, 10 + s.dx, 10 + s.dy, 17, 17)), 255);
   }
 }
 
@@ -728,7 +731,8 @@ TEST(TurretFire, ThreeTurretsDrawThreeBeamsButTakeOneShotPerTick) {
   for (int tick = 1; tick <= 3; ++tick) {
     g.ClearHitFlags();
     g.TurretsFire();
-    EXPECT_EQ(g.KillAnims.size(), std::size_t(3 * tick));
+    g.ApplyWorldEvents();
+    EXPECT_EQ(g.View->BeamCount(), std::size_t(3 * tick));
     EXPECT_NEAR(m.Health, 15.0 - 0.1 * tick, 1e-9);
   }
   // A creature already hit by a creature's shot in this tick takes no turret damage.
@@ -753,6 +757,7 @@ TEST(TurretFire, OneVolleyKillsEveryWeakCreatureInReachAndSparesTheRest) {
   weak(11, 11);
   const int strong = Put(g, 10, 9, KindS).Id;
   g.TurretsFire();
+  g.ApplyWorldEvents();
   EXPECT_EQ(Ids(g), (std::vector<int>{far, strong}));
   EXPECT_EQ(g.Score, 30);
   EXPECT_EQ(g.imScore.LastText, "30");
@@ -828,15 +833,15 @@ TEST(Hatred, WarningSoundsExceptAfterGameOverAndTheFlipGoesBothWays) {
     ASSERT_FALSE(before == after);
     EXPECT_TRUE(g.imHatred.Image.Bitmap == before);
     f.Sim->Sound().Requested.clear();
-    g.tmrRHSTimer();
+    g.RunHandler(&TForm1::tmrRHSTimer);
     const std::string name = "mode " + std::to_string(c.mode) + " from " + std::to_string(c.from);
     EXPECT_TRUE(g.spHatred.Visible) << name;
     EXPECT_EQ(g.spHatred.Tag, 0) << name;
     EXPECT_EQ(Heard(f, "hatewarning"), c.sound ? 1 : 0) << name;
-    for (int tick = 1; tick <= 14; ++tick) g.tmrTickTimer();
+    for (int tick = 1; tick <= 14; ++tick) g.RunHandler(&TForm1::tmrTickTimer);
     EXPECT_EQ(g.HatredState, c.from) << name;
     EXPECT_TRUE(g.imHatred.Image.Bitmap == before) << name;
-    g.tmrTickTimer();
+    g.RunHandler(&TForm1::tmrTickTimer);
     EXPECT_EQ(g.HatredState, 3 - c.from) << name;
     EXPECT_TRUE(g.imHatred.Image.Bitmap == after) << name;
   }
@@ -851,13 +856,13 @@ TEST(Hatred, OldCircleDecidesTargetsUntilTheFlip) {
   TMibbet& hunter = Put(g, 10, 10, KindF);
   s.CanAttack = e.CanAttack = false;
   hunter.StepInterval = 1;
-  g.tmrRHSTimer();
+  g.RunHandler(&TForm1::tmrRHSTimer);
   // The flip comes at the end of the 15th tick, after the creatures' steps.
-  for (int tick = 1; tick <= 15; ++tick) g.tmrTickTimer();
+  for (int tick = 1; tick <= 15; ++tick) g.RunHandler(&TForm1::tmrTickTimer);
   EXPECT_EQ(g.HatredState, 2);
   EXPECT_DOUBLE_EQ(s.Health, 100.0 - 15);
   EXPECT_DOUBLE_EQ(e.Health, 100.0);
-  g.tmrTickTimer();
+  g.RunHandler(&TForm1::tmrTickTimer);
   EXPECT_DOUBLE_EQ(s.Health, 100.0 - 15);
   EXPECT_DOUBLE_EQ(e.Health, 100.0 - 1);
 }
@@ -868,7 +873,7 @@ TEST(WholeGame, UnattendedBaseLosesItsTurretsFirstAndThenTheOrb) {
   GameFixture f;
   TForm1& g = f.Game();
   f.StartPlaying();
-  const double orbHealth = g.Orb->Health;
+  const double orbHealth = g.Orb()->Health;
   const auto baseTurrets = [&] {
     return int(std::count_if(g.Turrets.begin(), g.Turrets.end(), [](const auto& t) { return t->BaseTurret; }));
   };
@@ -880,21 +885,21 @@ TEST(WholeGame, UnattendedBaseLosesItsTurretsFirstAndThenTheOrb) {
   int ticksWithoutTurrets = 0;
   while (f.Sim->Time().NowMs() < kCapMs) {
     f.Sim->Wait(50);
-    ASSERT_NE(g.Orb, nullptr);
+    ASSERT_NE(g.Orb(), nullptr);
     const int now = baseTurrets();
     ASSERT_LE(now, standing) << "turrets are never rebuilt";
     standing = now;
     if (standing > 0) {
-      ASSERT_EQ(g.Orb->Health, orbHealth) << "the orb was hit while a base turret stood, tick " << g.TickCount;
+      ASSERT_EQ(g.Orb()->Health, orbHealth) << "the orb was hit while a base turret stood, tick " << g.TickCount;
     } else {
       ++ticksWithoutTurrets;
     }
-    if (g.Orb->Health <= 0) break;
+    if (g.Orb()->Health <= 0) break;
   }
-  EXPECT_LE(g.Orb->Health, 0.0) << "the orb did not fall within 40 simulated minutes";
+  EXPECT_LE(g.Orb()->Health, 0.0) << "the orb did not fall within 40 simulated minutes";
   EXPECT_EQ(baseTurrets(), 0);
   EXPECT_GT(ticksWithoutTurrets, 0);
-  EXPECT_FALSE(g.Orb->Visible);
+  EXPECT_FALSE(g.Orb()->Visible);
 }
 
 }  // namespace

@@ -31,11 +31,10 @@ struct QuietGame : GameFixture {
     b.Glide = true;
     return b;
   }
-  TSprite& AddResource(ResourceKind kind, int bitmap, int x, int y) {
-    g.Resources.push_back(std::make_unique<TSprite>(g.Playfield.Image));
-    TSprite& r = *g.Resources.back();
+  TSprite& AddResource(ResourceKind kind, PictureFamily family, int member, int x, int y) {
+    TSprite& r = g.Append(g.Resources, Thing::Resource);
     r.Resource = kind;
-    g.ShowPicture(r, bitmap);
+    r.Show(family, member);
     r.Gatherable = true;
     r.Id = ++g.NextId;
     r.SetCellX(x);
@@ -150,11 +149,11 @@ TEST(BuilderWork, OrderOnTheBuildersOwnCellCompletesInTheSixthTick) {
   q.g.OrderSign(5, 5, 3);
   const TSign& sign = *q.g.Signs.back();
   q.Ticks(5);
-  EXPECT_EQ(sign.Layer->MasterAlpha, PlaceholderSignAlpha);
+  EXPECT_EQ(LayerOf(q.g, sign).MasterAlpha, PlaceholderSignAlpha);
   EXPECT_FALSE(sign.Finished);
   EXPECT_TRUE(q.g.Builders[0]->Order);
   q.Ticks(1);
-  EXPECT_EQ(sign.Layer->MasterAlpha, FinishedSignAlpha);
+  EXPECT_EQ(LayerOf(q.g, sign).MasterAlpha, FinishedSignAlpha);
   EXPECT_TRUE(sign.Finished);
   EXPECT_FALSE(q.g.Builders[0]->Order);
 }
@@ -165,15 +164,15 @@ TEST(BuilderWork, WalksToTheSignFinishesItAndIsDrawnAboveIt) {
   const TSign& sign = *q.g.Signs.back();
   const TSprite& builder = *q.g.Builders[0];
   int ticks = 0;
-  while (sign.Layer->MasterAlpha != FinishedSignAlpha && ticks < 200) {
+  while (LayerOf(q.g, sign).MasterAlpha != FinishedSignAlpha && ticks < 200) {
     q.Ticks(1);
     ++ticks;
   }
-  EXPECT_EQ(sign.Layer->MasterAlpha, FinishedSignAlpha);
+  EXPECT_EQ(LayerOf(q.g, sign).MasterAlpha, FinishedSignAlpha);
   EXPECT_EQ(builder.CellX, 12);
   EXPECT_EQ(builder.CellY, 5);
   EXPECT_FALSE(builder.Order);
-  EXPECT_GT(q.g.Playfield.Image.IndexOf(builder.Layer), q.g.Playfield.Image.IndexOf(sign.Layer));
+  EXPECT_GT(q.g.Playfield.Image.IndexOf(&LayerOf(q.g, builder)), q.g.Playfield.Image.IndexOf(&LayerOf(q.g, sign)));
   // Four cells and the glide behind them, then the dwell: well under a hundred ticks.
   EXPECT_LT(ticks, 100);
 }
@@ -181,6 +180,7 @@ TEST(BuilderWork, WalksToTheSignFinishesItAndIsDrawnAboveIt) {
 TEST(SignOrders, RemovalRefundsAtOnceAndABuildCompletedAfterItDoesNothing) {
   QuietGame q;
   q.g.OrderSign(6, 6, 2);
+  q.g.ApplyWorldEvents();
   EXPECT_EQ(q.g.Scrap, 40);
   EXPECT_EQ(q.g.imScrapCt.LastText, "40");
   EXPECT_TRUE(q.g.OrderSignRemoval(6, 6));
@@ -216,7 +216,7 @@ TEST(SignOrders, ASecondRemovalOfTheSameSignIsRefusedWithItsCueAndPaysNothing) {
     q.g.Orders.clear();
     ASSERT_TRUE(q.g.OrderSignRemoval(6, 6));
     if (carried) {
-      q.BuilderAt(0, 1, 1).Order = std::move(q.g.Orders[0]);
+      q.BuilderAt(0, 1, 1).Order = *q.g.Orders[0];
       q.g.Orders.clear();
     }
     q.g.MenuCellX = q.g.MenuCellY = 6;
@@ -232,7 +232,7 @@ TEST(SignOrders, StaleCarrierPositionStillFinishesTheSign) {
   TOrder carried = *q.g.Orders[0];
   carried.BuilderIndex = 5;  // no such builder
   q.g.CompleteOrder(carried);
-  EXPECT_EQ(q.g.Signs[0]->Layer->MasterAlpha, FinishedSignAlpha);
+  EXPECT_EQ(LayerOf(q.g, *q.g.Signs[0]).MasterAlpha, FinishedSignAlpha);
 }
 
 TEST(Signs, CreateAndFindAndTheCounter) {
@@ -243,9 +243,9 @@ TEST(Signs, CreateAndFindAndTheCounter) {
   EXPECT_EQ(placeholder.Id, idBefore + 1);
   EXPECT_EQ(solid.Id, idBefore + 2);
   EXPECT_EQ(placeholder.Variant, 2);
-  EXPECT_EQ(placeholder.Bitmap, q.g.BmpSign + 2);
-  EXPECT_EQ(placeholder.Layer->MasterAlpha, PlaceholderSignAlpha);
-  EXPECT_EQ(solid.Layer->MasterAlpha, FinishedSignAlpha);
+  EXPECT_EQ(q.g.PictureOf(placeholder), q.g.BmpSign + 2);
+  EXPECT_EQ(LayerOf(q.g, placeholder).MasterAlpha, PlaceholderSignAlpha);
+  EXPECT_EQ(LayerOf(q.g, solid).MasterAlpha, FinishedSignAlpha);
   EXPECT_FALSE(placeholder.Finished);
   EXPECT_TRUE(solid.Finished);
   EXPECT_EQ(placeholder.Location.Left, 4 * CellSize);
@@ -255,6 +255,7 @@ TEST(Signs, CreateAndFindAndTheCounter) {
   q.Ticks(1);
   EXPECT_EQ(q.g.imSignsCt.LastText, "2/4");
   q.g.AddBuilder();
+  q.g.ApplyWorldEvents();
   EXPECT_EQ(q.g.imSignsCt.LastText, "2/8");
 }
 
@@ -275,9 +276,9 @@ TEST(SignNoBuildMarks, CoverSignBlocksHolesAndTheBaseRing) {
   for (const Case& c : cases) {
     QuietGame q(c.settings);
     q.g.CreateSign(4, 10, false, 0);
-    q.g.AddEffect(15, 15, 255, 50, 1, q.g.BmpBump).HoleKind = 2;
+    q.g.AddEffect(15, 15, 255, 50, 1, PictureFamily::Bump).HoleKind = 2;
     const int hole = int(q.g.Effects.size()) - 1;
-    q.g.ShowNoBuildMarks(true);
+    q.g.MarkNoBuildCells();
     EXPECT_EQ(MarkCount(q.g), c.signBlockMarks + 1 + 6 * 9) << c.settings;
     // The hole's mark comes right after the sign's block, before the base ring.
     EXPECT_EQ(q.g.Effects[std::size_t(hole + 1 + c.signBlockMarks)]->CellX, 15) << c.settings;
@@ -287,13 +288,13 @@ TEST(SignNoBuildMarks, CoverSignBlocksHolesAndTheBaseRing) {
     EXPECT_EQ(q.g.IsNoBuildCell(12, 2), c.signBlockMarks == wholeField) << c.settings;
     EXPECT_EQ(q.g.IsNoBuildCell(5, 11), c.signBlockMarks >= 9) << c.settings;
     const TSprite& mark = *q.g.Effects.back();
-    EXPECT_EQ(mark.Layer->MasterAlpha, 255);
+    EXPECT_EQ(LayerOf(q.g, mark).MasterAlpha, 255);
     EXPECT_EQ(mark.Life, EndlessLife);
-    EXPECT_EQ(mark.Bitmap, q.g.BmpRedSquare);
+    EXPECT_EQ(mark.Family, PictureFamily::RedSquare);
 
-    q.g.ShowNoBuildMarks(false);
+    q.g.ClearNoBuildMarks();
     EXPECT_EQ(MarkCount(q.g), 0);
-    EXPECT_NE(q.g.Orb, nullptr) << "the orb is an effect too and must stay";
+    EXPECT_NE(q.g.Orb(), nullptr) << "the orb is an effect too and must stay";
     EXPECT_EQ(q.g.Effects.size(), std::size_t(hole + 1));
   }
 }
@@ -303,8 +304,8 @@ TEST(SignNoBuildMarks, CoverSignBlocksHolesAndTheBaseRing) {
 TEST(SignNoBuildMarks, AreTheCellsMarkedWhenTheMenuOpenedNotTheRedSquaresShown) {
   QuietGame q("BLOCKSIGNBUILDBY=1\n");
   q.g.CreateSign(4, 10, true, 0);
-  q.g.AddEffect(15, 15, 255, 50, 1, q.g.BmpBump).HoleKind = 2;
-  q.g.ShowNoBuildMarks(true);
+  q.g.AddEffect(15, 15, 255, 50, 1, PictureFamily::Bump).HoleKind = 2;
+  q.g.MarkNoBuildCells();
   // Meanwhile the sign goes, the hole closes, another sign stands, and the red squares are dropped.
   ASSERT_TRUE(q.g.OrderSignRemoval(4, 10));
   q.g.CompleteOrder(*q.g.Orders.back());
@@ -325,7 +326,7 @@ TEST(SignNoBuildMarks, AreTheCellsMarkedWhenTheMenuOpenedNotTheRedSquaresShown) 
                         {"beside the sign made meanwhile", {13, 13}, false},
                         {"a free cell", {0, 19}, false}};
   for (const Case& c : cases) EXPECT_EQ(q.g.IsNoBuildCell(c.cell.x, c.cell.y), c.blocked) << c.name;
-  q.g.ShowNoBuildMarks(false);
+  q.g.ClearNoBuildMarks();
   for (const Case& c : cases) EXPECT_FALSE(q.g.IsNoBuildCell(c.cell.x, c.cell.y)) << c.name << " after closing";
 }
 
@@ -334,7 +335,7 @@ TEST(ScrapPiles, GrowInThreeSizesThenSpillOrAreLost) {
   for (int drop = 0; drop < 3; ++drop) q.g.MakeScrap(4, 4, true);
   ASSERT_EQ(q.g.Resources.size(), 1u);
   const TSprite& pile = *q.g.Resources[0];
-  EXPECT_EQ(pile.Bitmap, q.g.BmpScrap + 2);
+  EXPECT_EQ(q.g.PictureOf(pile), q.g.BmpScrap + 2);
   EXPECT_EQ(pile.Variant, 5);
   EXPECT_TRUE(pile.Gatherable);
   EXPECT_EQ(pile.Id, q.g.NextId);
@@ -351,6 +352,7 @@ TEST(ScrapPiles, GrowInThreeSizesThenSpillOrAreLost) {
   for (int drop = 0; drop < 20; ++drop) {
     q.g.DebugLog.clear();
     q.g.MakeScrap(4, 4, true);
+    q.g.ApplyWorldEvents();
     ASSERT_GE(q.g.DebugLog.size(), 3u);
     EXPECT_EQ(q.g.DebugLog[1], "Too much scrap, trying nearby cell!");
     int x = 0, y = 0;
@@ -365,12 +367,12 @@ TEST(ScrapPiles, GrowInThreeSizesThenSpillOrAreLost) {
 
 TEST(ScrapPiles, DropOnARockMakesAPileBesideIt) {
   QuietGame q;
-  const TSprite& rock = q.AddResource(ResourceKind::Rock, q.g.BmpRock, 6, 6);
+  const TSprite& rock = q.AddResource(ResourceKind::Rock, PictureFamily::Rock, 0, 6, 6);
   q.g.MakeScrap(6, 6, true);
   ASSERT_EQ(q.g.Resources.size(), 2u);
-  EXPECT_EQ(q.g.Resources[1]->Bitmap, q.g.BmpScrap);
+  EXPECT_EQ(q.g.PictureOf(*q.g.Resources[1]), q.g.BmpScrap);
   EXPECT_EQ(q.g.FindGatherable(6, 6), 0) << "the rock comes first";
-  EXPECT_EQ(rock.Bitmap, q.g.BmpRock);
+  EXPECT_EQ(q.g.PictureOf(rock), q.g.BmpRock);
   EXPECT_EQ(q.g.FindGatherable(6, 7), -1);
 }
 
@@ -379,28 +381,29 @@ TEST(ScrapGathering, PaysByWhatWasGathered) {
   struct Case {
     const char* name;
     ResourceKind kind;
-    int TGameState::*family;  // the picture it is drawn with
+    PictureFamily family;  // the pictures it is drawn with
     int offset;
     int pays;
   };
-  const Case cases[] = {{"rock", ResourceKind::Rock, &TGameState::BmpRock, 1, 10},
-                        {"ruin", ResourceKind::Ruin, &TGameState::BmpRuin, 0, 10},
-                        {"small pile", ResourceKind::SmallScrap, &TGameState::BmpScrap, 0, 10},
-                        {"medium pile", ResourceKind::MediumScrap, &TGameState::BmpScrap, 1, 20},
-                        {"large pile", ResourceKind::LargeScrap, &TGameState::BmpScrap, 2, 30},
-                        {"gift", ResourceKind::Gift, &TGameState::BmpGift, 2, 50},
-                        {"large pile drawn small", ResourceKind::LargeScrap, &TGameState::BmpScrap, 0, 30},
-                        {"small pile drawn large", ResourceKind::SmallScrap, &TGameState::BmpScrap, 2, 10},
-                        {"gift drawn as a rock", ResourceKind::Gift, &TGameState::BmpRock, 0, 50},
-                        {"rock drawn as a gift", ResourceKind::Rock, &TGameState::BmpGift, 0, 10}};
+  const Case cases[] = {{"rock", ResourceKind::Rock, PictureFamily::Rock, 1, 10},
+                        {"ruin", ResourceKind::Ruin, PictureFamily::Ruin, 0, 10},
+                        {"small pile", ResourceKind::SmallScrap, PictureFamily::Scrap, 0, 10},
+                        {"medium pile", ResourceKind::MediumScrap, PictureFamily::Scrap, 1, 20},
+                        {"large pile", ResourceKind::LargeScrap, PictureFamily::Scrap, 2, 30},
+                        {"gift", ResourceKind::Gift, PictureFamily::Gift, 2, 50},
+                        {"large pile drawn small", ResourceKind::LargeScrap, PictureFamily::Scrap, 0, 30},
+                        {"small pile drawn large", ResourceKind::SmallScrap, PictureFamily::Scrap, 2, 10},
+                        {"gift drawn as a rock", ResourceKind::Gift, PictureFamily::Rock, 0, 50},
+                        {"rock drawn as a gift", ResourceKind::Rock, PictureFamily::Gift, 0, 10}};
   for (const Case& c : cases) {
     QuietGame q;
     const std::size_t turretsBefore = q.g.Turrets.size();
-    q.AddResource(c.kind, q.g.*c.family + c.offset, 8, 8);
+    q.AddResource(c.kind, c.family, c.offset, 8, 8);
     ASSERT_TRUE(q.g.OrderGather(8, 8)) << c.name;
     TOrder carried = *q.g.Orders.back();
     EXPECT_EQ(carried.Kind, GatherOrder);
     q.g.CompleteOrder(carried);
+    q.g.ApplyWorldEvents();
     EXPECT_EQ(q.g.Scrap, 50 + c.pays) << c.name;
     EXPECT_EQ(q.g.imScrapCt.LastText, std::to_string(50 + c.pays)) << c.name;
     EXPECT_TRUE(q.g.Resources.empty()) << c.name;
@@ -411,25 +414,26 @@ TEST(ScrapGathering, PaysByWhatWasGathered) {
 TEST(ScrapGathering, GiftPlaysTheFanfareWithSoundOffAndLeavesATurretBelowEverything) {
   QuietGame q;
   q.g.SoundOn = false;
-  q.AddResource(ResourceKind::Gift, q.g.BmpGift, 12, 7);
+  q.AddResource(ResourceKind::Gift, PictureFamily::Gift, 0, 12, 7);
   q.g.OrderGather(12, 7);
   TOrder carried = *q.g.Orders.back();
   q.Sim->Sound().Requested.clear();
   q.g.CompleteOrder(carried);
+  q.g.ApplyWorldEvents();
   EXPECT_EQ(q.Sim->Sound().Requested, std::vector<std::string>{"hooray"});
   const TSign& turret = *q.g.Turrets.back();
   EXPECT_FALSE(turret.BaseTurret);
   EXPECT_EQ(turret.CellX, 12);
   EXPECT_EQ(turret.CellY, 7);
-  EXPECT_EQ(q.g.Playfield.Image.IndexOf(turret.Layer), 0);
+  EXPECT_EQ(q.g.Playfield.Image.IndexOf(&LayerOf(q.g, turret)), 0);
 }
 
 TEST(ScrapGathering, SecondOrderForTheSameThingCompletesWithoutPay) {
   QuietGame q;
-  TSprite& rock = q.AddResource(ResourceKind::Rock, q.g.BmpRock, 3, 9);
+  TSprite& rock = q.AddResource(ResourceKind::Rock, PictureFamily::Rock, 0, 3, 9);
   ASSERT_TRUE(q.g.OrderGather(3, 9));
   EXPECT_EQ(rock.Alpha, 128);
-  EXPECT_EQ(rock.Layer->MasterAlpha, 128);
+  EXPECT_EQ(LayerOf(q.g, rock).MasterAlpha, 128);
   ASSERT_TRUE(q.g.OrderGather(3, 9));
   TOrder first = *q.g.Orders[0], second = *q.g.Orders[1];
   q.g.CompleteOrder(first);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "creatures/cell_census.h"
+#include "rules/creatures/cell_census.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -61,9 +61,8 @@ TEST(CellCensus, AHunterFindsThePreyALookDownTheCrowdFindsWhateverComesMovesAndG
 }
 
 TEST(CellCensus, NamesNoPreyForACreatureFarOffTheFieldAndLeavesTheLookToTheCrowd) {
-  LayeredImage image;
   std::vector<std::unique_ptr<TMibbet>> crowd;
-  crowd.push_back(std::make_unique<TMibbet>(image));
+  crowd.push_back(std::make_unique<TMibbet>());
   crowd.back()->Kind = KindS;
   crowd.back()->Id = 1;
   crowd.back()->CellX = -50;

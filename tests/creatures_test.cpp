@@ -15,6 +15,7 @@ constexpr int kDefaultPace = 20;  // ticks between two steps of every kind by de
 // Advances the creatures by whole steps at the default pace, gliding included.
 void RunSteps(TForm1& g, int steps) {
   for (int t = 0; t < steps * kDefaultPace; ++t) g.UpdateMibbets();
+  g.ApplyWorldEvents();
 }
 
 // A playfield with nothing on it that a creature could trample or shoot.
@@ -23,20 +24,19 @@ TForm1& BareField(GameFixture& f) {
   g.Resources.clear();
   g.Turrets.clear();
   for (int e = int(g.Effects.size()) - 1; e >= 0; --e)
-    if (g.Effects[std::size_t(e)].get() == g.Orb) g.RemoveEffectAt(e);
+    if (g.Effects[std::size_t(e)].get() == g.Orb()) g.RemoveEffectAt(e);
   return g;
 }
 
 TSign& PutSign(TForm1& g, int x, int y, int direction, bool finished = true, int alpha = FinishedSignAlpha) {
-  g.Signs.push_back(std::make_unique<TSign>(g.Playfield.Image));
-  TSign& sign = *g.Signs.back();
+  TSign& sign = g.Append(g.Signs, Thing::Sign);
   sign.SetCellX(x);
   sign.SetCellY(y);
   sign.Variant = direction;
   sign.Id = ++g.NextId;
-  g.ShowPicture(sign, g.BmpSign + direction);
+  sign.Show(PictureFamily::Sign, direction);
   sign.Finished = finished;
-  sign.Layer->MasterAlpha = alpha;
+  sign.DrawnAlpha = alpha;
   sign.Place();
   return sign;
 }
@@ -53,7 +53,7 @@ int CountLines(const std::deque<std::string>& log, const std::string& text) {
   return int(std::count(log.begin(), log.end(), text));
 }
 
-std::string PictureOf(const TForm1& g, const TSprite& s) { return g.Sprites.NameAt(s.ShownPicture); }
+std::string PictureOf(const TForm1& g, const TSprite& s) { return PictureName(g, s); }
 
 // ---- Emergence ----
 
@@ -74,7 +74,7 @@ TEST(Emergence, TunnelsEmitOnEveryIntervalPlusFirstTick) {
     std::map<int, std::vector<int>> seen;
     for (int t = 0; t < c.ticks; ++t) {
       const std::size_t before = g.Mibbets.size();
-      g.tmrTickTimer();
+      g.RunHandler(&TForm1::tmrTickTimer);
       for (std::size_t k = before; k < g.Mibbets.size(); ++k) seen[g.Mibbets[k]->Kind].push_back(g.TickCount);
     }
     EXPECT_EQ(seen, c.ticksByKind) << c.settings;
@@ -130,7 +130,7 @@ TEST(Emergence, OpenHolesOfTheEmittingKindEmitToo) {
   GameFixture f("EMIBBETBASEEMERGE=0\nSMIBBETBASEEMERGE=500\nFMIBBETBASEEMERGE=500\n");
   TForm1& g = f.Game();
   const auto openHole = [&](int x, int y, int type, bool open) {
-    TSprite& hole = g.AddEffect(x, y, 255, 100, 1, g.BmpHole);
+    TSprite& hole = g.AddEffect(x, y, 255, 100, 1, PictureFamily::Hole);
     hole.HoleKind = type;
     hole.LeavesHoleMark = open;
   };
@@ -162,7 +162,7 @@ TEST(Spawn, PushIsWhatRemainsOfTheKindsPushAndNoneInTheTutorial) {
   GameFixture f;
   TForm1& g = f.Game();
   // Holes of every kind, which a spawned creature must not set off.
-  for (int type = 1; type <= 3; ++type) g.AddEffect(type, 10, 255, 100, 1, g.BmpHole).LeavesHoleMark = true;
+  for (int type = 1; type <= 3; ++type) g.AddEffect(type, 10, 255, 100, 1, PictureFamily::Hole).LeavesHoleMark = true;
   for (const Case& c : cases) {
     g.Mibbets.clear();
     g.GameMode = c.mode;
@@ -235,7 +235,7 @@ TEST(Movement, LookAroundOnArrivalFollowsThePauses) {
     RunSteps(g, 1);
     ASSERT_EQ(g.Effects.size(), effectsBefore + 1) << "an exclamation at arrival";
     const TSprite& exclaim = *g.Effects.back();
-    EXPECT_EQ(exclaim.Bitmap, g.BmpEExclaim);
+    EXPECT_EQ(exclaim.Family, PictureFamily::EExclaim);
     EXPECT_EQ(exclaim.FrameCount, 3);
     EXPECT_EQ(std::make_pair(exclaim.CellX, exclaim.CellY), std::make_pair(5, 15));
     for (std::size_t step = 0; step < c.phaseAndFacing.size(); ++step) {
@@ -266,7 +266,7 @@ TEST(Movement, CreatureOnItsHomeKeepsLookingAround) {
   RunSteps(g, 13);
   // Arriving on home again at the end of every look-around: an exclamation every 6 steps.
   EXPECT_EQ(g.Effects.size(), effectsBefore + 3);
-  for (std::size_t e = effectsBefore; e < g.Effects.size(); ++e) EXPECT_EQ(g.Effects[e]->Bitmap, g.BmpSExclaim);
+  for (std::size_t e = effectsBefore; e < g.Effects.size(); ++e) EXPECT_EQ(g.Effects[e]->Family, PictureFamily::SExclaim);
   EXPECT_EQ(std::make_pair(m.CellX, m.CellY), std::make_pair(9, 1));
 }
 
@@ -317,28 +317,27 @@ TEST(Movement, FrozenCreatureHoldsBackEveryoneBeforeIt) {
 TEST(Movement, SteppingOnATreeTramplesOnlyTheTreesThere) {
   GameFixture f;
   TForm1& g = BareField(f);
-  const auto put = [&](int x, int y, ResourceKind kind, int picture) {
-    g.Resources.push_back(std::make_unique<TSprite>(g.Playfield.Image));
-    TSprite& r = *g.Resources.back();
+  const auto put = [&](int x, int y, ResourceKind kind, PictureFamily family, int member) {
+    TSprite& r = g.Append(g.Resources, Thing::Resource);
     r.Resource = kind;
-    g.ShowPicture(r, picture);
+    r.Show(family, member);
     r.SetCellX(x);
     r.SetCellY(y);
     r.Place();
   };
-  put(7, 14, ResourceKind::Tree, g.BmpTree + 1);
-  put(7, 14, ResourceKind::Rock, g.BmpRock);
-  put(7, 14, ResourceKind::Tree, g.BmpTree);
-  put(8, 14, ResourceKind::Tree, g.BmpTree);
+  put(7, 14, ResourceKind::Tree, PictureFamily::Tree, 1);
+  put(7, 14, ResourceKind::Rock, PictureFamily::Rock, 0);
+  put(7, 14, ResourceKind::Tree, PictureFamily::Tree, 0);
+  put(8, 14, ResourceKind::Tree, PictureFamily::Tree, 0);
   g.SpawnMibbet(7, 14, 2);
   const std::size_t effectsBefore = g.Effects.size();
   RunSteps(g, 1);
   ASSERT_EQ(g.Resources.size(), 2u);
-  EXPECT_EQ(g.Resources[0]->Bitmap, g.BmpRock);
+  EXPECT_EQ(g.Resources[0]->Family, PictureFamily::Rock);
   EXPECT_EQ(g.Resources[1]->CellX, 8);
   ASSERT_EQ(g.Effects.size(), effectsBefore + 2);
   for (std::size_t e = effectsBefore; e < g.Effects.size(); ++e) {
-    EXPECT_EQ(g.Effects[e]->Bitmap, g.BmpSplode);
+    EXPECT_EQ(g.Effects[e]->Family, PictureFamily::Splode);
     EXPECT_EQ(g.Effects[e]->FrameCount, 2);
     EXPECT_EQ(std::make_pair(g.Effects[e]->CellX, g.Effects[e]->CellY), std::make_pair(7, 14));
   }
@@ -349,19 +348,18 @@ TEST(Movement, TramplesWhatIsATreeNotWhatIsDrawnAsOne) {
   struct Case {
     const char* name;
     ResourceKind kind;
-    int TGameState::*picture;
+    PictureFamily picture;
     bool trampled;
   };
-  const Case cases[] = {{"a tree drawn as a rock", ResourceKind::Tree, &TGameState::BmpRock, true},
-                        {"a rock drawn as a tree", ResourceKind::Rock, &TGameState::BmpTree, false},
-                        {"a gift drawn as a tree", ResourceKind::Gift, &TGameState::BmpTree, false}};
+  const Case cases[] = {{"a tree drawn as a rock", ResourceKind::Tree, PictureFamily::Rock, true},
+                        {"a rock drawn as a tree", ResourceKind::Rock, PictureFamily::Tree, false},
+                        {"a gift drawn as a tree", ResourceKind::Gift, PictureFamily::Tree, false}};
   for (const Case& c : cases) {
     GameFixture f;
     TForm1& g = BareField(f);
-    g.Resources.push_back(std::make_unique<TSprite>(g.Playfield.Image));
-    TSprite& r = *g.Resources.back();
+    TSprite& r = g.Append(g.Resources, Thing::Resource);
     r.Resource = c.kind;
-    g.ShowPicture(r, g.*c.picture);
+    r.Show(c.picture, 0);
     r.SetCellX(7);
     r.SetCellY(14);
     r.Place();

@@ -94,7 +94,7 @@ TEST(DebugKeys, EachKeyDoesItsOneThing) {
       {"8", none,
        [](const TForm1& g) {
          ASSERT_GE(g.FindGatherable(5, 12), 0);
-         EXPECT_EQ(g.Resources[std::size_t(g.FindGatherable(5, 12))]->Bitmap, g.BmpScrap);
+         EXPECT_EQ(g.PictureOf(*g.Resources[std::size_t(g.FindGatherable(5, 12))]), g.BmpScrap);
        }},
       {"9", none,
        [](const TForm1& g) {
@@ -129,7 +129,7 @@ TEST(DebugKeys, TogglesSwitchBackAndWorkOnlyInDebugMode) {
   p.Sim->Key("A");
   const std::size_t effects = p.g.Effects.size();
   p.g.DamageOrb();
-  EXPECT_EQ(p.g.Orb->Health, 30.0);
+  EXPECT_EQ(p.g.Orb()->Health, 30.0);
   EXPECT_EQ(p.g.Effects.size(), effects + 1);
 }
 

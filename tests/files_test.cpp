@@ -53,6 +53,7 @@ TEST(DebugLog, KeepsTheNewestLinesAndSaysHowManyWereDropped) {
   TForm1& g = f.Game();
   g.DebugLog.clear();
   for (int i = 0; i < 100005; ++i) g.LogDebug("line " + std::to_string(i));
+  g.ApplyWorldEvents();
   EXPECT_EQ(g.DebugLog.size(), 100000u);
   EXPECT_EQ(g.DebugLog.front(), "line 5");
   f.Sim->Quit();

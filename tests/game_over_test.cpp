@@ -19,7 +19,7 @@ void PressCell(GameFixture& f, int x, int y) { f.Sim->Press(8 + 35 * x + 17, 8 +
 
 // The explosions of the game's end: "Splode" pictures with a creature death's seven frames.
 bool IsBlast(const TForm1& g, const TSprite& e) {
-  return e.Bitmap == g.BmpSplode && e.FrameCount == 7 && e.Alpha == 255;
+  return e.Family == PictureFamily::Splode && e.FrameCount == 7 && e.Alpha == 255;
 }
 
 int CountEffects(const TForm1& g, bool (*which)(const TForm1&, const TSprite&)) {
@@ -29,7 +29,7 @@ int CountEffects(const TForm1& g, bool (*which)(const TForm1&, const TSprite&)) 
 bool IsSoundingBlast(const TForm1& g, const TSprite& e) { return IsBlast(g, e) && e.ExplodeSound; }
 
 bool IsTunnelOrHole(const TForm1& g, const TSprite& e) {
-  return e.MovesTunnel || e.OpensHole || e.HoleKind != -1 || e.Bitmap == g.BmpHole || e.Bitmap == g.BmpBump;
+  return e.MovesTunnel || e.OpensHole || e.HoleKind != -1 || e.Family == PictureFamily::Hole || e.Family == PictureFamily::Bump;
 }
 
 bool IsNoBuildMark(const TForm1&, const TSprite& e) { return e.NoBuildMark; }
@@ -65,10 +65,10 @@ TEST(EndGame, ClearsTunnelsAndHolesStopsPlayAndSetsOffTheOrbsBlastAndTwentyOneMo
   f.StartPlaying();
   f.Sim->Wait(200);
   // A tunnel move announced, a hole about to open, an open hole and a closing one.
-  g.tmrTunnelTimer();
+  g.RunHandler(&TForm1::tmrTunnelTimer);
   g.WarnHole(5, 8, 1);
   g.OpenEmergenceHole(12, 9, 2);
-  g.AddEffect(3, 10, ClosingHole, g.BmpHole).ClosingHoleMark = true;
+  g.AddEffect(3, 10, ClosingHole, PictureFamily::Hole).ClosingHoleMark = true;
   ASSERT_TRUE(g.TunnelMovePending);
   // A build menu with its no-build marks, then the pause.
   PressCell(f, 6, 12);
@@ -120,7 +120,7 @@ TEST(EndGame, TheOrbsLastBlastEndsTheGameAndTheTickStaysOff) {
   TForm1& g = f.Game();
   f.StartPlaying();
   f.Sim->Wait(100);
-  g.AddEffect(9, 0, OrbBlast, g.BmpSplode).EndsGame = true;
+  g.AddEffect(9, 0, OrbBlast, PictureFamily::Splode).EndsGame = true;
   for (int i = 0; i < 100 && !g.GameOver; ++i) f.Sim->Wait(50);
   ASSERT_TRUE(g.GameOver);
   EXPECT_TRUE(g.tmrSplode.Enabled());
@@ -139,14 +139,15 @@ TEST(EndGame, TheSecondWaveWaitsForFewerThanFiveEffectsAndThePanelForItsEnd) {
   // Besides the orb, three long-lived effects and one that ends after 40 updates: when the
   // first wave has burnt down five effects are left, and only the short one's end lets the
   // second wave come.
-  for (int x = 0; x < 3; ++x) g.AddEffect(x, 15, 255, 100, 1, g.BmpSpeechMib);
-  g.AddEffect(5, 15, 255, 20, 1, g.BmpSpeechMib);
+  for (int x = 0; x < 3; ++x) g.AddEffect(x, 15, 255, 100, 1, PictureFamily::SpeechMib);
+  g.AddEffect(5, 15, 255, 20, 1, PictureFamily::SpeechMib);
   const auto talking = [&] {
     return std::count_if(g.Effects.begin(), g.Effects.end(),
-                         [&](const auto& e) { return e->Bitmap == g.BmpSpeechMib; });
+                         [&](const auto& e) { return e->Family == PictureFamily::SpeechMib; });
   };
   f.Sim->Sound().Requested.clear();
-  g.EndGame();
+  g.LoseGame();
+  g.ApplyWorldEvents();
 
   bool waitedWithFive = false;
   int updates = 0;
@@ -214,7 +215,8 @@ TEST(GameOverPanel, TheEndTextScrollsUpInFortyFiveSteps) {
   GameFixture f;
   TForm1& g = f.Game();
   f.StartPlaying();
-  g.EndGame();
+  g.LoseGame();
+  g.ApplyWorldEvents();
   WaitForPanel(f);
   EXPECT_EQ(g.imEnd.Top, 569);
   f.Sim->Wait(44 * 500);
@@ -236,7 +238,8 @@ TEST(GameOverPanel, AClickWhileTheTextScrollsShowsTheHighScoresAtOnce) {
   GameFixture f;
   TForm1& g = f.Game();
   f.StartPlaying();
-  g.EndGame();
+  g.LoseGame();
+  g.ApplyWorldEvents();
   WaitForPanel(f);
   f.Sim->Wait(1000);
   ASSERT_TRUE(g.tmrScrollET.Enabled());
@@ -264,7 +267,8 @@ TEST(ReturnToSplash, TheClickOnTheTableShowsTheSplashOverAFreshWorld) {
   f.Sim->Wait(20000);
   ASSERT_TRUE(g.tmrScrollST.Enabled());
   ASSERT_FALSE(g.Mibbets.empty());
-  g.EndGame();
+  g.LoseGame();
+  g.ApplyWorldEvents();
   WaitForPanel(f);
   f.Sim->Press(kPanelX, kPanelY);
   ASSERT_TRUE(g.pnlHighScores.Visible);
@@ -292,8 +296,8 @@ TEST(ReturnToSplash, TheClickOnTheTableShowsTheSplashOverAFreshWorld) {
   // A fresh world waits behind the splash.
   EXPECT_TRUE(g.Mibbets.empty());
   EXPECT_EQ(g.Turrets.size(), 4u);
-  ASSERT_NE(g.Orb, nullptr);
-  EXPECT_EQ(g.Orb->Health, 30.0);
+  ASSERT_NE(g.Orb(), nullptr);
+  EXPECT_EQ(g.Orb()->Health, 30.0);
   EXPECT_EQ(CountEffects(g, IsBlast), 0);
 
   // The title picture stays for its 8 s, and the next click starts a game without the question.

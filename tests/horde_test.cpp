@@ -16,7 +16,10 @@ struct QuietPlay : GameFixture {
     Sim->Sound().Requested.clear();
   }
   TForm1& g = Game();
-  std::vector<std::string>& Sounds() { return Sim->Sound().Requested; }
+  std::vector<std::string>& Sounds() {
+    Sim->Game().ApplyWorldEvents();
+    return Sim->Sound().Requested;
+  }
   void RunEffects(int updates) {
     for (int u = 0; u < updates; ++u) g.UpdateEffects();
   }
@@ -40,7 +43,7 @@ TEST(Tunnels, AMoveIsAnnouncedOnAFarColumnOfTheBottomRowAndCarriedOut) {
   std::set<int> typesSeen;
   for (int move = 0; move < 40; ++move) {
     const std::size_t before = g.Effects.size();
-    g.tmrTunnelTimer();
+    g.RunHandler(&TForm1::tmrTunnelTimer);
     ASSERT_EQ(g.Effects.size(), before + 2) << "an exclamation and a preview";
     const TSprite& exclaim = *g.Effects[before];
     const TSprite& preview = *g.Effects[before + 1];
@@ -50,8 +53,8 @@ TEST(Tunnels, AMoveIsAnnouncedOnAFarColumnOfTheBottomRowAndCarriedOut) {
     EXPECT_EQ(preview.CellY, FieldCells - 1);
     EXPECT_LT(preview.CellX, FieldCells - 1);
     for (const TunnelRec* t : {&g.FTunnel, &g.STunnel, &g.ETunnel}) EXPECT_GT(std::abs(preview.CellX - t->X), 2);
-    EXPECT_EQ(std::make_tuple(preview.Alpha, preview.Life, preview.FrameCount, preview.Bitmap),
-              std::make_tuple(128, 80, 1, tunnel.Bitmap));
+    EXPECT_EQ(std::make_tuple(preview.Alpha, preview.Life, preview.FrameCount, g.PictureOf(preview)),
+              std::make_tuple(128, 80, 1, g.View->TunnelPicture(tunnel)));
     EXPECT_EQ(std::make_tuple(exclaim.CellX, exclaim.CellY, exclaim.Life, exclaim.FrameCount),
               std::make_tuple(preview.CellX, FieldCells - 2, 35, 3));
     EXPECT_TRUE(g.TunnelMovePending);
@@ -60,7 +63,7 @@ TEST(Tunnels, AMoveIsAnnouncedOnAFarColumnOfTheBottomRowAndCarriedOut) {
 
     // A second move while one is pending is skipped, the timer keeping its pace.
     const int interval = g.tmrTunnel.Interval();
-    g.tmrTunnelTimer();
+    g.RunHandler(&TForm1::tmrTunnelTimer);
     EXPECT_EQ(g.Effects.size(), before + 2);
     EXPECT_EQ(g.tmrTunnel.Interval(), interval);
 
@@ -69,8 +72,11 @@ TEST(Tunnels, AMoveIsAnnouncedOnAFarColumnOfTheBottomRowAndCarriedOut) {
     EXPECT_NE(tunnel.X, column) << "the preview stands 160 updates";
     p.RunEffects(1);
     EXPECT_EQ(std::make_pair(tunnel.X, tunnel.Y), std::make_pair(column, FieldCells - 1));
-    EXPECT_EQ(tunnel.Sprite->Location.Left, float(CellSize * column)) << "the tunnel jumps, it does not glide";
-    EXPECT_TRUE(tunnel.Sprite->Visible);
+    g.ApplyWorldEvents();
+    const BitmapLayer* shown = g.View->LayerOf(tunnel.Key);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Location.Left, float(CellSize * column)) << "the tunnel jumps, it does not glide";
+    EXPECT_TRUE(shown->Visible);
     EXPECT_FALSE(g.TunnelMovePending);
     EXPECT_TRUE(p.EffectsWith(IsTunnelPreview).empty());
   }
@@ -94,7 +100,7 @@ TEST(Tunnels, PeriodsFollowBaseSpreadAndFloorAndNeverFallBelowASecond) {
     std::set<int> periods;
     for (int move = 0; move < 200; ++move) {
       p.g.TunnelMovePending = false;
-      p.g.tmrTunnelTimer();
+      p.g.RunHandler(&TForm1::tmrTunnelTimer);
       periods.insert(p.g.tmrTunnel.Interval());
       EXPECT_TRUE(p.g.tmrTunnel.Enabled());
     }
@@ -118,7 +124,7 @@ TEST(Tunnels, TheFirstMoveComesAfterTheBasePeriodAndNeverWithoutIt) {
 TEST(Tunnels, TheWarningIsSilentOnceTheGameIsOverButTheHoleWarningIsNot) {
   QuietPlay p;
   p.g.GameMode = ModeGameOver;
-  p.g.tmrTunnelTimer();
+  p.g.RunHandler(&TForm1::tmrTunnelTimer);
   p.g.WarnHole(3, 9, 1);
   EXPECT_EQ(p.Sounds(), std::vector<std::string>{"holewarn"});
 }
@@ -126,7 +132,7 @@ TEST(Tunnels, TheWarningIsSilentOnceTheGameIsOverButTheHoleWarningIsNot) {
 TEST(Tunnels, ALostGameMovesNoTunnelAndOpensNoHoleAndTheNextGameMovesAgain) {
   QuietPlay p;
   TForm1& g = p.g;
-  g.tmrTunnelTimer();
+  g.RunHandler(&TForm1::tmrTunnelTimer);
   g.WarnHole(5, 10, 2);
   const int column = p.EffectsWith(IsTunnelPreview)[0]->CellX;
   const int type = p.EffectsWith(IsTunnelPreview)[0]->TunnelKind;
@@ -136,7 +142,7 @@ TEST(Tunnels, ALostGameMovesNoTunnelAndOpensNoHoleAndTheNextGameMovesAgain) {
   EXPECT_TRUE(p.EffectsWith(IsOpenHole).empty());
   g.NewGame();
   EXPECT_FALSE(g.TunnelMovePending);
-  g.tmrTunnelTimer();
+  g.RunHandler(&TForm1::tmrTunnelTimer);
   EXPECT_EQ(p.EffectsWith(IsTunnelPreview).size(), 1u);
 }
 
@@ -151,7 +157,7 @@ TEST(EmergenceSwap, IntervalsGoRoundTheTunnelsAndCountersStay) {
   g.STunnel.Counter = 8;
   g.ETunnel.Counter = 9;
   for (int swap = 0; swap < 60; ++swap) {
-    g.tmrEmergeSwapTimer();
+    g.RunHandler(&TForm1::tmrEmergeSwapTimer);
     seen.insert({g.FTunnel.Interval, g.STunnel.Interval, g.ETunnel.Interval});
     EXPECT_TRUE(g.tmrEmergeSwap.Enabled());
     EXPECT_EQ(g.tmrEmergeSwap.Interval(), 30000);
@@ -171,16 +177,17 @@ TEST(Holes, AHoleIsAnnouncedOpensEmitsWithItsKindsTunnelAndCloses) {
   EXPECT_EQ(p.Sounds(), std::vector<std::string>{"holewarn"});
   ASSERT_EQ(p.EffectsWith(IsBump).size(), 1u);
   const TSprite& bump = *p.EffectsWith(IsBump)[0];
-  EXPECT_EQ(std::make_tuple(bump.CellX, bump.CellY, bump.HoleKind, bump.Life, g.Sprites.NameAt(bump.ShownPicture)),
+  EXPECT_EQ(std::make_tuple(bump.CellX, bump.CellY, bump.HoleKind, bump.Life, PictureName(g, bump)),
             std::make_tuple(4, 10, 2, 50, std::string("mibbetbump")));
-  EXPECT_EQ(g.Playfield.Image.IndexOf(bump.Layer), 0) << "below every sprite";
+  EXPECT_EQ(g.Playfield.Image.IndexOf(&LayerOf(g, bump)), 0) << "below every sprite";
   const TSprite& exclaim = *g.Effects.end()[-2];
-  EXPECT_EQ(std::make_tuple(exclaim.Bitmap, exclaim.Life, exclaim.FrameCount), std::make_tuple(g.BmpSExclaim, 20, 3));
+  EXPECT_EQ(std::make_tuple(exclaim.Family, exclaim.Life, exclaim.FrameCount),
+            std::make_tuple(PictureFamily::SExclaim, 20, 3));
 
   int openedAt = -1, closedAt = -1, flickerGoneAt = -1, fromHole = 0, fromTunnel = 0;
   for (int tick = 1; tick <= 400; ++tick) {
     const std::size_t before = g.Mibbets.size();
-    g.tmrTickTimer();
+    g.RunHandler(&TForm1::tmrTickTimer);
     for (std::size_t k = before; k < g.Mibbets.size(); ++k) {
       const TMibbet& m = *g.Mibbets[k];
       EXPECT_EQ(m.Kind, KindS);
@@ -190,12 +197,12 @@ TEST(Holes, AHoleIsAnnouncedOpensEmitsWithItsKindsTunnelAndCloses) {
     const bool open = !p.EffectsWith(IsOpenHole).empty();
     if (open && openedAt < 0) {
       openedAt = tick;
-      EXPECT_EQ(g.Playfield.Image.IndexOf(p.EffectsWith(IsOpenHole)[0]->Layer), 0);
+      EXPECT_EQ(g.Playfield.Image.IndexOf(&LayerOf(g, *p.EffectsWith(IsOpenHole)[0])), 0);
       EXPECT_EQ(p.EffectsWith(IsOpenHole)[0]->HoleKind, 2);
     }
     if (!open && openedAt > 0 && closedAt < 0) closedAt = tick;
     const bool flickering = std::any_of(g.Effects.begin(), g.Effects.end(),
-                                        [&](const auto& e) { return e->Bitmap == g.BmpHole && !e->LeavesHoleMark; });
+                                        [&](const auto& e) { return e->Family == PictureFamily::Hole && !e->LeavesHoleMark; });
     if (closedAt > 0 && !flickering && flickerGoneAt < 0) flickerGoneAt = tick;
   }
   EXPECT_EQ(openedAt, 100);
@@ -218,7 +225,7 @@ TEST(Holes, AppearOnlyOnFreeCellsOfTheMiddleBand) {
       if (free.count({x, y})) continue;
       switch (n++ % 4) {
         case 0:
-          g.Resources.push_back(std::make_unique<TSprite>(g.Playfield.Image));
+          g.Append(g.Resources, Thing::Resource);
           g.Resources.back()->SetCellX(x);
           g.Resources.back()->SetCellY(y);
           break;
@@ -226,17 +233,17 @@ TEST(Holes, AppearOnlyOnFreeCellsOfTheMiddleBand) {
           g.CreateSign(x, y, true, 0);
           break;
         case 2:
-          g.AddEffect(x, y, HoleBump, g.BmpBump).HoleKind = 1;
+          g.AddEffect(x, y, HoleBump, PictureFamily::Bump).HoleKind = 1;
           break;
         default:
-          g.AddEffect(x, y, OpenHole, g.BmpHole).LeavesHoleMark = true;
+          g.AddEffect(x, y, OpenHole, PictureFamily::Hole).LeavesHoleMark = true;
       }
     }
   std::set<std::pair<int, int>> chosen;
   std::set<int> types;
   for (int hole = 0; hole < 30; ++hole) {
     const std::size_t before = g.Effects.size();
-    g.tmrEmergeHoleTimer();
+    g.RunHandler(&TForm1::tmrEmergeHoleTimer);
     ASSERT_EQ(g.Effects.size(), before + 2);
     const TSprite& bump = *g.Effects.back();
     chosen.insert({bump.CellX, bump.CellY});
@@ -256,7 +263,7 @@ TEST(Holes, WithNoFreeCellNoHoleComesAndTheTimerStaysOff) {
   for (int x = 0; x < FieldCells - 1; ++x)
     for (int y = 7; y <= 13; ++y) g.CreateSign(x, y, true, 1);
   const std::size_t before = g.Effects.size();
-  g.tmrEmergeHoleTimer();
+  g.RunHandler(&TForm1::tmrEmergeHoleTimer);
   EXPECT_EQ(g.Effects.size(), before);
   EXPECT_FALSE(g.tmrEmergeHole.Enabled());
   EXPECT_TRUE(p.Sounds().empty());

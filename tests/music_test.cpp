@@ -140,7 +140,8 @@ TEST(MusicStage, FollowsTheStandingBaseTurretsAndGiftTurretsDoNotCount) {
     ExpectOnlyTrack(g, s.stage, when);
   }
   // The closing stage stays, whatever stands.
-  g.EndGame();
+  g.LoseGame();
+  g.ApplyWorldEvents();
   EXPECT_EQ(g.MusicStage, 4);
   g.DebugReplaceTurrets();
   g.UpdateMusicStage();
@@ -165,7 +166,8 @@ TEST(MusicStage, OneTrackAtATimeAndTheOldOneStopsBeforeTheNewOneStarts) {
   f.Sim->Wait(50);
   RemoveOneBaseTurret(g);
   f.Sim->Wait(50);
-  g.EndGame();
+  g.LoseGame();
+  g.ApplyWorldEvents();
   for (int i = 0; i < 200 && g.GameMode != ModeGameOver; ++i) f.Sim->Wait(50);
   f.Sim->Press(358, 358);
   f.Sim->Press(358, 358);

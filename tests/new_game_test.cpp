@@ -28,8 +28,8 @@ TEST(NewGame, LaysOutAFreshWorldAndKeepsTheIdsGrowing) {
   EXPECT_EQ(g.Resources.size(), 31u);  // 26 and the five Christmas gifts again
   EXPECT_EQ(g.Resources.front()->Id, lastId + 1);
   EXPECT_EQ(g.Turrets.size(), 4u);
-  ASSERT_NE(g.Orb, nullptr);
-  EXPECT_EQ(g.Orb->Health, 30.0);
+  ASSERT_NE(g.Orb(), nullptr);
+  EXPECT_EQ(g.Orb()->Health, 30.0);
   EXPECT_EQ(g.Builders.size(), 1u);
   EXPECT_EQ(g.imScore.LastText, "0");
   EXPECT_EQ(g.imScrapCt.LastText, "50");
@@ -40,7 +40,7 @@ TEST(NewGame, LaysOutAFreshWorldAndKeepsTheIdsGrowing) {
   EXPECT_EQ(g.spHatred.Tag, 0);
   // The cursor sprites are kept, below the new world's sprites.
   EXPECT_TRUE(g.Cursor->Visible);
-  EXPECT_LT(g.Playfield.Image.IndexOf(g.Cursor->Layer), g.Playfield.Image.IndexOf(g.Resources[0]->Layer));
+  EXPECT_LT(g.Playfield.Image.IndexOf(g.Cursor->Layer), g.Playfield.Image.IndexOf(&LayerOf(g, *g.Resources[0])));
 }
 
 // A game played, lost with moves, holes, warnings and a menu pending, a name entered, and the
@@ -52,7 +52,7 @@ TEST(NewGame, AfterALostGameNothingLeaksAndThePlayersChoicesStay) {
   f.StartPlaying();
   f.Sim->Wait(20000);
   ASSERT_FALSE(g.Mibbets.empty());
-  TSprite* cursor = g.Cursor.get();
+  PointerSprite* cursor = g.Cursor.get();
   // The player's choices.
   g.PlaySfx("beamshot1", 1);
   g.PlaySfx("turret", 2);
@@ -61,10 +61,10 @@ TEST(NewGame, AfterALostGameNothingLeaksAndThePlayersChoicesStay) {
   f.Sim->Key("s");
   g.DbgFreeze = g.DbgInvincible = g.DbgNoEmerge = true;
   // Left pending when the orb falls.
-  g.tmrTunnelTimer();
+  g.RunHandler(&TForm1::tmrTunnelTimer);
   g.WarnHole(4, 9, 1);
   g.OpenEmergenceHole(14, 10, 3);
-  g.tmrRHSTimer();
+  g.RunHandler(&TForm1::tmrRHSTimer);
   TForm1::StartWarningFlash(g.spNoCash);
   TForm1::StartWarningFlash(g.spTooManySigns);
   f.Sim->Press(8 + 35 * 6 + 17, 8 + 35 * 12 + 17);
@@ -72,7 +72,8 @@ TEST(NewGame, AfterALostGameNothingLeaksAndThePlayersChoicesStay) {
   ASSERT_FALSE(g.Cursor->Visible);
   g.Score = 2600;
   const int lastId = g.NextId;
-  g.EndGame();
+  g.LoseGame();
+  g.ApplyWorldEvents();
   for (int i = 0; i < 200 && g.GameMode != ModeGameOver; ++i) f.Sim->Wait(50);
   f.Sim->Press(358, 358);
   for (const char* key : {"a", "c", "e", "Enter", "n"}) f.Sim->Key(key);
@@ -107,15 +108,15 @@ TEST(NewGame, AfterALostGameNothingLeaksAndThePlayersChoicesStay) {
   EXPECT_TRUE(g.Mibbets.empty());
   EXPECT_TRUE(g.Signs.empty());
   EXPECT_TRUE(g.Orders.empty());
-  EXPECT_TRUE(g.KillAnims.empty());
+  EXPECT_TRUE(g.View->Beams().empty());
   EXPECT_EQ(g.Resources.size(), fresh.Resources.size());
   EXPECT_EQ(g.Resources.front()->Id, lastId + 1);
   EXPECT_EQ(g.Turrets.size(), 4u);
   EXPECT_TRUE(std::all_of(g.Turrets.begin(), g.Turrets.end(), [](const auto& t) { return t->BaseTurret; }));
   EXPECT_EQ(g.Builders.size(), 1u);
-  ASSERT_NE(g.Orb, nullptr);
-  EXPECT_EQ(g.Orb->Health, fresh.Orb->Health);
-  EXPECT_TRUE(g.Orb->Visible);
+  ASSERT_NE(g.Orb(), nullptr);
+  EXPECT_EQ(g.Orb()->Health, fresh.Orb()->Health);
+  EXPECT_TRUE(g.Orb()->Visible);
   EXPECT_EQ(g.Effects.size(), fresh.Effects.size()) << "no explosion, hole, preview or mark is left";
   EXPECT_FALSE(g.TunnelMovePending);
   for (const TShape* frame : {&g.spNoCash, &g.spTooManySigns, &g.spHatred}) {

@@ -42,7 +42,7 @@ TEST(MenuOpening, AReopenedMenuShowsNoHighlightOrPriceUntilThePointerMoves) {
   for (int pass = 0; pass < 2; ++pass) {
     const bool orb = pass == 1;
     TLayeredImageControl& menu = orb ? m.g.OrbMenuImg : m.g.MenuImg;
-    const TSprite& highlight = orb ? *m.g.OrbMenuHighlight : *m.g.MenuHighlight;
+    const PointerSprite& highlight = orb ? *m.g.OrbMenuHighlight : *m.g.MenuHighlight;
     const auto open = [&] { orb ? m.ClickCell(9, 0) : m.ClickCell(3, 4); };
     open();
     m.Sim->Move(menu.Left + kSignDown[0], menu.Top + kSignDown[1]);
@@ -231,7 +231,7 @@ TEST(MenuChoice, SignPlacementChecksRunInOrder) {
        },
        5, 8, "nomoney", false, false, false},
       {"the base ring", [](TForm1&) {}, 11, 2, "nomoney", false, false, false},
-      {"a hole warning", [](TForm1& g) { g.AddEffect(5, 8, 255, 50, 1, g.BmpBump).HoleKind = 3; }, 5, 8, "nomoney",
+      {"a hole warning", [](TForm1& g) { g.AddEffect(5, 8, 255, 50, 1, PictureFamily::Bump).HoleKind = 3; }, 5, 8, "nomoney",
        false, false, false},
       {"at the sign limit, no scrap",
        [&](TForm1& g) {
@@ -272,7 +272,7 @@ TEST(MenuChoice, SignPlacementChecksRunInOrder) {
     EXPECT_EQ(m.g.imScrapCt.LastText, std::to_string(scrapBefore - 10)) << c.name;
     ASSERT_EQ(m.g.Signs.size(), signsBefore + 1) << c.name;
     const TSign& placeholder = *m.g.Signs.back();
-    EXPECT_EQ(placeholder.Layer->MasterAlpha, PlaceholderSignAlpha) << c.name;
+    EXPECT_EQ(LayerOf(m.g, placeholder).MasterAlpha, PlaceholderSignAlpha) << c.name;
     EXPECT_EQ(placeholder.Variant, 2) << c.name;
     ASSERT_EQ(m.g.Orders.size(), 1u) << c.name;
     const TOrder& order = *m.g.Orders[0];
@@ -287,13 +287,12 @@ TEST(MenuChoice, SignPlacementChecksRunInOrder) {
 
 TEST(MenuChoice, GetAndDestroy) {
   MenuGame m;
-  const auto firstOf = [&](int family) {
-    return std::find_if(m.g.Resources.begin(), m.g.Resources.end(),
-                        [&](const auto& r) { return r->Bitmap == family || r->Bitmap == family + 1; })
+  const auto firstOf = [&](PictureFamily family) {
+    return std::find_if(m.g.Resources.begin(), m.g.Resources.end(), [&](const auto& r) { return r->Family == family; })
         ->get();
   };
-  const TSprite* tree = firstOf(m.g.BmpTree);
-  const TSprite* rock = firstOf(m.g.BmpRock);
+  const TSprite* tree = firstOf(PictureFamily::Tree);
+  const TSprite* rock = firstOf(PictureFamily::Rock);
   ASSERT_TRUE(tree && rock);
 
   m.ClickCell(tree->CellX, tree->CellY);
@@ -307,7 +306,7 @@ TEST(MenuChoice, GetAndDestroy) {
   ASSERT_EQ(m.g.Orders.size(), 1u);
   EXPECT_EQ(m.g.Orders[0]->Kind, GatherOrder);
   EXPECT_EQ(m.g.Orders[0]->TargetId, rock->Id);
-  EXPECT_EQ(rock->Layer->MasterAlpha, 128);
+  EXPECT_EQ(LayerOf(m.g, *rock).MasterAlpha, 128);
   m.g.Orders.clear();
 
   m.ClickCell(5, 8);

@@ -90,6 +90,7 @@ TEST(SimDump, DebugLinesAreThoseLoggedSinceThePreviousDump) {
 TEST(SimDump, HolesLieAtTheBottomOfThePlayfieldStack) {
   QuietGame q;
   q.g.WarnHole(5, 10, 1);
+  q.g.ApplyWorldEvents();
   const auto layerOf = [](const Json& dump, const char* flag) {
     for (const Json& e : dump["Effects"])
       if (e[flag] == true) return e["LayerIndex"].get<int>();

@@ -25,11 +25,11 @@ TEST(SimPlay, SignOrderedInThePathIsBuiltAndPushesACreature) {
   EXPECT_EQ(g.Scrap, 40);
 
   int ticks = 0;
-  while (sign.Layer->MasterAlpha != FinishedSignAlpha && ticks < 400) {
+  while (LayerOf(g, sign).MasterAlpha != FinishedSignAlpha && ticks < 400) {
     f.Sim->Wait(kTickMs);
     ++ticks;
   }
-  ASSERT_EQ(sign.Layer->MasterAlpha, FinishedSignAlpha) << "the builder never finished the sign";
+  ASSERT_EQ(LayerOf(g, sign).MasterAlpha, FinishedSignAlpha) << "the builder never finished the sign";
   EXPECT_EQ(g.Builders[0]->CellX, 1);
   EXPECT_EQ(g.Builders[0]->CellY, 12);
 

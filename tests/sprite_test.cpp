@@ -6,9 +6,8 @@
 namespace {
 
 TSprite& NewSprite(TForm1& g, int x, int y, bool glide) {
-  g.Effects.push_back(std::make_unique<TSprite>(g.Playfield.Image));
-  TSprite& s = *g.Effects.back();
-  g.ShowPicture(s, g.BmpTree);
+  TSprite& s = g.Append(g.Effects, Thing::Effect);
+  s.Show(PictureFamily::Tree, 0);
   s.SetCellX(x);
   s.SetCellY(y);
   s.Place();
@@ -19,9 +18,10 @@ TSprite& NewSprite(TForm1& g, int x, int y, bool glide) {
 TEST(Sprite, JumpsOntoItsCell) {
   GameFixture f;
   TSprite& s = NewSprite(f.Game(), 3, 4, false);
-  EXPECT_EQ(s.Location, (LayerRect{105, 140, 140, 175}));
-  EXPECT_EQ(s.Layer->Location, s.Location);
-  EXPECT_EQ(s.Layer->Mode, DrawMode::Blend);
+  EXPECT_EQ(s.Location, (FieldPoint{105, 140}));
+  const BitmapLayer& layer = LayerOf(f.Game(), s);
+  EXPECT_EQ(layer.Location, (LayerRect{105, 140, 140, 175}));
+  EXPECT_EQ(layer.Mode, DrawMode::Blend);
 }
 
 TEST(Sprite, GlidesFourPixelsPerPlaceAndSnapsWhenClose) {
@@ -74,17 +74,18 @@ TEST(Sprite, HiddenSpriteKeepsItsPlaceAndShowingAPictureResetsAlpha) {
   TSprite& s = NewSprite(g, 2, 2, false);
   s.Visible = false;
   s.Place();
-  EXPECT_FALSE(s.Layer->Visible);
+  EXPECT_FALSE(LayerOf(g, s).Visible);
   EXPECT_EQ(s.Location.Left, 70);
-  s.Layer->MasterAlpha = 64;
-  g.ShowPicture(s, g.BmpSign);
-  EXPECT_EQ(s.Layer->MasterAlpha, 255);
+  s.DrawnAlpha = 64;
+  EXPECT_EQ(LayerOf(g, s).MasterAlpha, 64);
+  s.Show(PictureFamily::Sign, 0);
+  EXPECT_EQ(LayerOf(g, s).MasterAlpha, 255);
 }
 
 TEST(Sprite, BuilderOnItsCellCompletesItsOrderOnTheSixthPlace) {
   GameFixture f;
   TSprite& builder = *f.Game().Builders[0];
-  builder.Order = std::make_unique<TOrder>(&f.Game());
+  builder.Order = TOrder{};
   std::vector<bool> due;
   for (int i = 0; i < 6; ++i) due.push_back(builder.Place());
   EXPECT_EQ(due, (std::vector<bool>{false, false, false, false, false, true}));

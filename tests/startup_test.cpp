@@ -22,8 +22,8 @@ TEST(StartUp, LaysOutTheFirstWorldWithDefaults) {
   EXPECT_EQ(g.Builders[0]->CellY, 1);
   EXPECT_EQ(g.HeldBuilder, -1);
   ASSERT_EQ(g.Effects.size(), 1u);
-  EXPECT_EQ(g.Orb, g.Effects[0].get());
-  EXPECT_EQ(g.Orb->Health, 30.0);
+  EXPECT_EQ(g.Orb(), g.Effects[0].get());
+  EXPECT_EQ(g.Orb()->Health, 30.0);
   EXPECT_TRUE(g.Mibbets.empty());
   EXPECT_EQ(g.imScore.LastText, "0");
   EXPECT_EQ(g.imScrapCt.LastText, "50");
@@ -100,7 +100,7 @@ TEST(Theme, FollowsTheDateOfStartUp) {
     EXPECT_EQ(g.Theme, c.theme);
     int gifts = 0;
     for (const auto& r : g.Resources) {
-      if (c.gift && g.Sprites.NameAt(r->ShownPicture) == c.gift) ++gifts;
+      if (c.gift && PictureName(g, *r) == c.gift) ++gifts;
     }
     EXPECT_EQ(gifts, c.gift ? 5 : 0);
     EXPECT_EQ(g.Resources.size(), c.gift ? 31u : 26u);

@@ -58,7 +58,8 @@ void ReachHighScores(GameFixture& f, int score) {
   if (g.GameMode == ModeSplash) f.StartPlaying();
   f.Sim->Wait(100);
   g.Score = score;
-  g.EndGame();
+  g.LoseGame();
+  g.ApplyWorldEvents();
   for (int i = 0; i < 200 && g.GameMode != ModeGameOver; ++i) f.Sim->Wait(50);
   ASSERT_EQ(g.GameMode, ModeGameOver);
   f.Sim->Press(358, 358);  // over the middle of the panels

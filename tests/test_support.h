@@ -39,8 +39,21 @@ class ScopedEnvironment {
   std::optional<std::string> old_;
 };
 
+// The layer that shows a thing of the world, once the window has taken up what the world reported.
+inline const BitmapLayer& LayerOf(TForm1& game, const TSprite& thing) {
+  game.ApplyWorldEvents();
+  return *game.LayerOf(thing);
+}
+// The name of the picture a thing shows.
+inline std::string PictureName(const TForm1& game, const TSprite& thing) {
+  return game.Sprites.NameAt(game.PictureOf(thing));
+}
+
 // The debug log as a plain list, to compare with expected lines.
-inline std::vector<std::string> DebugLines(const TForm1& game) { return {game.DebugLog.begin(), game.DebugLog.end()}; }
+inline std::vector<std::string> DebugLines(TForm1& game) {
+  game.ApplyWorldEvents();
+  return {game.DebugLog.begin(), game.DebugLog.end()};
+}
 
 struct GameFixture {
   explicit GameFixture(const std::string& settingsText = "", CalendarDate today = {2026, 3, 1}, std::uint32_t seed = 7);

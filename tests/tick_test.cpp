@@ -24,7 +24,7 @@ TEST(Tick, BuilderStepsOneCellPerAxisShowingTheLastStep) {
   std::vector<std::tuple<int, int, std::string>> steps;
   for (int i = 0; i < 3; ++i) {
     g.StepBuilders();
-    steps.emplace_back(b.CellX, b.CellY, g.Sprites.NameAt(b.ShownPicture));
+    steps.emplace_back(b.CellX, b.CellY, PictureName(g, b));
   }
   EXPECT_EQ(steps, (std::vector<std::tuple<int, int, std::string>>{
                        {10, 2, "Builder_D"}, {11, 3, "Builder_D"}, {12, 3, "Builder_R"}}));
@@ -35,8 +35,7 @@ TEST(Tick, WarningFrameBlinksAndTheHatredFrameFlipsTheCircle) {
   GameFixture f;
   TForm1& g = f.Game();
   f.StartPlaying();
-  g.spHatred.Visible = true;
-  g.spHatred.Tag = 0;
+  g.HatredWarning.Start();
   g.spNoCash.Visible = true;
   g.spNoCash.Tag = 0;
   std::string seen;
@@ -69,7 +68,7 @@ TEST(Tick, NoSpeechBubbleWithoutCreatures) {
   GameFixture f;
   f.StartPlaying();
   f.Sim->Wait(10000);
-  for (const auto& e : f.Game().Effects) EXPECT_NE(e->Bitmap, f.Game().BmpSpeechMib);
+  for (const auto& e : f.Game().Effects) EXPECT_NE(e->Family, PictureFamily::SpeechMib);
   EXPECT_EQ(f.Game().Effects.size(), 1u);
 }
 

@@ -101,8 +101,8 @@ TEST(Tutorial, StartsOnAnEmptyFieldWithTheThreeKindsStandingStill) {
   EXPECT_TRUE(g.Builders.empty());
   EXPECT_TRUE(g.Turrets.empty());
   EXPECT_TRUE(g.Resources.empty());
-  EXPECT_EQ(g.Orb, nullptr);
-  EXPECT_FALSE(g.ETunnel.Sprite || g.STunnel.Sprite || g.FTunnel.Sprite);
+  EXPECT_EQ(g.Orb(), nullptr);
+  EXPECT_FALSE(g.ETunnel.Key || g.STunnel.Key || g.FTunnel.Key);
   EXPECT_EQ(g.imSignsCt.LastText, "0/0");
   EXPECT_FALSE(g.Cursor->Visible || g.MenuHighlight->Visible || g.OrbMenuHighlight->Visible);
   EXPECT_FALSE(g.pnlSplash.Visible || g.pnlTutorial.Visible);
@@ -146,7 +146,7 @@ TEST(Tutorial, EachStageWaitsForItsOwnEvent) {
   EXPECT_EQ(std::make_tuple(g.Signs[0]->CellX, g.Signs[0]->CellY, g.Signs[0]->Variant), std::make_tuple(9, 16, 2));
   t.Sim->Wait(10000);
   EXPECT_EQ(g.TutorialStage, 8) << "the builder finished the sign";
-  EXPECT_EQ(g.Signs[0]->Layer->MasterAlpha, FinishedSignAlpha);
+  EXPECT_EQ(LayerOf(g, *g.Signs[0]).MasterAlpha, FinishedSignAlpha);
   // The new creature is pushed along row 16 to the marked one and shoots it: the death moves on.
   t.Sim->Wait(15000);
   EXPECT_EQ(g.TutorialStage, 9);
@@ -229,7 +229,7 @@ TEST(Tutorial, NothingComesOutOfTheGroundAndNoTurretFires) {
   EXPECT_EQ(g.Mibbets.size(), creatures + 1);
   EXPECT_EQ(g.Mibbets.back()->Health, health);
   EXPECT_EQ(g.HatredState, 1);
-  EXPECT_EQ(g.Orb->Health, g.BASEORBHEALTH) << "the orb is never a target in the tutorial";
+  EXPECT_EQ(g.Orb()->Health, g.BASEORBHEALTH) << "the orb is never a target in the tutorial";
 }
 
 TEST(Tutorial, EscLeavesFromAnyStageIntoAFreshGameWithNothingLeftOver) {
@@ -256,7 +256,7 @@ TEST(Tutorial, EscLeavesFromAnyStageIntoAFreshGameWithNothingLeftOver) {
     EXPECT_EQ(g.Scrap, g.BASESCRAP);
     EXPECT_EQ(g.Turrets.size(), 4u);
     EXPECT_EQ(g.Builders.size(), 1u);
-    EXPECT_TRUE(g.ETunnel.Sprite && g.STunnel.Sprite && g.FTunnel.Sprite);
+    EXPECT_TRUE(g.ETunnel.Key && g.STunnel.Key && g.FTunnel.Key);
     EXPECT_EQ(std::make_tuple(g.TutCellX, g.TutCellY, g.TutMenuTag), std::make_tuple(-1, -1, -1));
     EXPECT_EQ(g.Playfield.Image.LayerCount(), freshLayers) << "no layer of the tutorial is left behind";
     // The game runs: creatures come out of the tunnels.

@@ -99,7 +99,7 @@ class RandomPlayer {
         playStart = sim_.Time().NowMs();
         record.Played = true;
       }
-      if (g_.GameOver && !record.Ended && g_.Orb && g_.Orb->Health <= 0) record.OrbFell = true;
+      if (g_.GameOver && !record.Ended && g_.Orb() && g_.Orb()->Health <= 0) record.OrbFell = true;
       if (g_.GameMode == ModeGameOver) record.Ended = true;
       if (g_.NameEntryState == 1 && !record.NameAsked) {
         record.NameAsked = true;
@@ -261,8 +261,8 @@ TEST(Soak, TwentyRandomGamesComeBackToAFreshWorldWithoutGrowing) {
     ASSERT_EQ(g.Turrets.size(), 4u);
     for (const auto& t : g.Turrets) EXPECT_TRUE(t->BaseTurret);
     EXPECT_EQ(g.Builders.size(), 1u);
-    ASSERT_NE(g.Orb, nullptr);
-    EXPECT_EQ(g.Orb->Health, double(g.BASEORBHEALTH));
+    ASSERT_NE(g.Orb(), nullptr);
+    EXPECT_EQ(g.Orb()->Health, double(g.BASEORBHEALTH));
     EXPECT_EQ(g.Effects.size(), 1u) << "only the orb";
     EXPECT_EQ(g.Resources.size(), std::size_t(g.NUMSTARTRES + 1));
     EXPECT_EQ(g.HighScoreLines.size(), std::size_t(HighScoreLineCount));
