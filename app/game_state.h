@@ -44,6 +44,9 @@ struct TGameState : World {
   // A replay plays with the table it was recorded with and touches none of the player's files
   // (the table, the debug log) nor the score server: a recording comes from elsewhere.
   bool Replaying = false;
+  // A replay that only wants the outcome: no picture is read or shown, no sound played, so no
+  // asset folder is needed.
+  bool RulesOnly = false;
   // A replay plays with the settings it was recorded with, not with the asset folder's.
   std::optional<TSettings> RecordedSettings;
   bool HighScoreSaveFailureReported = false;

@@ -113,6 +113,8 @@ class TForm1 : public TGameState {
 
   // ---- Presentation ----
   void LoadAssets();
+  // The menus as their frames size them, without the frames: a game that shows no pictures.
+  void SizeMenusByTheirFrames();
   void LoadPicture(const std::string& name);
   int LoadPictureIndexed(const std::string& name);
   void DrawText(TLayeredImageControl& image, const std::string& text, int set, bool clear, int x, int y, int tag);
@@ -289,6 +291,6 @@ class TForm1 : public TGameState {
   Bitmap32 frame_;
   DamageList frameChanges_;
   std::optional<Pixel> composedColour_;
-  // World events not yet taken up, oldest first: taking one up may make more.
-  std::deque<WorldEvent> unappliedEvents_;
+  // How many of the world's events are taken up so far.
+  std::size_t eventsTaken_ = 0;
 };

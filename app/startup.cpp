@@ -18,7 +18,8 @@ void TForm1::FormCreate() {
   TickCount = 0;
   TutCellX = TutCellY = TutMenuTag = -1;
   SplashClicked = false;
-  LoadAssets();
+  if (RulesOnly) SizeMenusByTheirFrames();
+  else LoadAssets();
   MusicOn = true;
   SoundOn = true;
   ShowSwitches();

@@ -8,15 +8,15 @@ constexpr const char* kGiftFanfare = "hooray.wav";
 }  // namespace
 
 void TForm1::ApplyWorldEvents() {
-  // Taking one up may make more (the tutorial builds its next scene), and may come back here:
-  // the queue keeps them in order all the same.
-  for (WorldEvent& event : TakeEvents()) unappliedEvents_.push_back(std::move(event));
-  while (!unappliedEvents_.empty()) {
-    const WorldEvent event = std::move(unappliedEvents_.front());
-    unappliedEvents_.pop_front();
+  // Taking one up may make more (the tutorial builds its next scene), and may come back here: the
+  // walk goes on from where it stands, so every event is taken up once, in order. The list keeps
+  // its room for the next tick's events.
+  while (eventsTaken_ < Events.size()) {
+    const WorldEvent event = std::move(Events[eventsTaken_++]);  // the list may grow meanwhile
     TakeWorldEvent(event);
-    for (WorldEvent& more : TakeEvents()) unappliedEvents_.push_back(std::move(more));
   }
+  Events.clear();
+  eventsTaken_ = 0;
   if (View) View->Follow(*this);
   RefreshCounters();
   spHatred.Visible = HatredWarning.Visible;
@@ -28,13 +28,14 @@ void TForm1::TakeWorldEvent(const WorldEvent& event) {
   std::visit(
       [this](const auto& e) {
         using E = std::decay_t<decltype(e)>;
+        // A game without pictures plays no sound either: it has no asset folder.
         if constexpr (std::is_same_v<E, happened::Sound>) {
           const std::string path = AssetDir + e.Name + ".wav";
-          if (FileExists(path)) Ports.Sound.Play(path, e.OnlyIfIdle);
+          if (!RulesOnly && FileExists(path)) Ports.Sound.Play(path, e.OnlyIfIdle);
         } else if constexpr (std::is_same_v<E, happened::SoundHeldBack>) {
-          Ports.Sound.HeldBack(AssetDir + e.Name + ".wav");
+          if (!RulesOnly) Ports.Sound.HeldBack(AssetDir + e.Name + ".wav");
         } else if constexpr (std::is_same_v<E, happened::GiftFanfare>) {
-          PlayGiftFanfare();
+          if (!RulesOnly) PlayGiftFanfare();
         } else if constexpr (std::is_same_v<E, happened::DebugLine>) {
           KeepDebugLine(e.Text);
         } else if constexpr (std::is_same_v<E, happened::HatredChanged>) {

@@ -7,6 +7,7 @@
 #include "platform/bmp_file.h"
 #include "platform/files.h"
 #include "presentation/catalogue_names.h"
+#include "presentation/menu_frames.h"
 
 namespace {
 
@@ -137,6 +138,14 @@ void TForm1::LoadMenuFrames() {
              {BmpGet, 3, 99},
              {BmpDestroy, 44, 99}});
   loadFrame(OrbMenuImg, "orbmenuframe.bmp", {{BmpBuilder, 24, 16}});
+}
+
+void TForm1::SizeMenusByTheirFrames() {
+  View.reset();
+  for (auto [menu, size] : {std::pair{&MenuImg, BuildMenuFrame}, std::pair{&OrbMenuImg, OrbMenuFrame}}) {
+    menu->Width = size.Width;
+    menu->Height = size.Height;
+  }
 }
 
 bool TForm1::LoadControlPicture(TImage& control, const std::string& file) {

@@ -44,7 +44,7 @@ FieldView::~FieldView() {
 void FieldView::Take(const WorldEvent& event) {
   if (const auto* appeared = std::get_if<happened::Appeared>(&event)) {
     // A new layer lies on top of the stack already, above every layer before it.
-    EntriesOf(appeared->What).push_back({appeared->Key, &field_.CreateLayer(), -1});
+    EntriesOf(appeared->What).push_back({appeared->Key, &field_.CreateLayer()});
   } else if (const auto* sent = std::get_if<happened::SentToBack>(&event)) {
     if (BitmapLayer* layer = FindLayer(sent->Key)) field_.SendToBack(layer);
   } else if (const auto* brought = std::get_if<happened::BroughtToFront>(&event)) {
@@ -75,15 +75,20 @@ void FieldView::Drop(Entry& entry) {
 }
 
 void FieldView::Show(Entry& entry, int picture, float left, float top, bool visible, int alpha) {
+  if (entry.Picture == picture && entry.Left == left && entry.Top == top && entry.Visible == visible &&
+      entry.Alpha == alpha)
+    return;
   BitmapLayer& layer = *entry.Layer;
-  if (entry.Picture != picture) {
-    layer.ShowPicture(pictures_.At(picture));
-    entry.Picture = picture;
-  }
+  if (entry.Picture != picture) layer.ShowPicture(pictures_.At(picture));
   layer.MasterAlpha = alpha;
   layer.Mode = DrawMode::Blend;
   layer.Visible = visible;
   layer.Location = {left, top, left + float(layer.PictureWidth()), top + float(layer.PictureHeight())};
+  entry.Picture = picture;
+  entry.Left = left;
+  entry.Top = top;
+  entry.Visible = visible;
+  entry.Alpha = alpha;
 }
 
 void FieldView::Show(Entry& entry, const TSprite& thing) {

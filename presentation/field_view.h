@@ -46,7 +46,11 @@ class FieldView {
   struct Entry {
     int Key;
     BitmapLayer* Layer;
-    int Picture;  // shown now; -1 before the first
+    // As the layer shows it now: a thing that did not change costs nothing.
+    int Picture = -1;
+    float Left = 0, Top = 0;
+    int Alpha = -1;
+    bool Visible = false;
   };
   using Entries = std::vector<Entry>;
 

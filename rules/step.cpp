@@ -70,12 +70,6 @@ void World::MaybeShowSpeechBubble() {
             SpeechToggle == 0 ? PictureFamily::SpeechMib : PictureFamily::SpeechBet);
 }
 
-std::vector<WorldEvent> World::TakeEvents() {
-  std::vector<WorldEvent> taken;
-  taken.swap(Events);
-  return taken;
-}
-
 int World::Appear(Thing what) {
   const int key = ++NextKey;
   Events.push_back(happened::Appeared{key, what});

@@ -107,7 +107,7 @@ class World : public TSettings {
   // The list position of the creature whose step is running, -1 between steps.
   int SteppingMibbet = -1;
 
-  // What happened since the host last took the events.
+  // What happened, oldest first, until the host takes it up and clears the list.
   std::vector<WorldEvent> Events;
 
   bool operator==(const World&) const = default;
@@ -120,8 +120,6 @@ class World : public TSettings {
   void ClearHitFlags();
   void EmergenceTick();
   void MaybeShowSpeechBubble();
-  // The events since the last call, oldest first.
-  std::vector<WorldEvent> TakeEvents();
 
   // ---- A fresh world ----
   void ClearWorld();

@@ -184,3 +184,10 @@ std::string DumpGameState(const TForm1& game, std::int64_t timeMs, const SinceLa
   j["DebugLinesLost"] = since.DebugLinesLost;
   return j.dump();
 }
+
+std::string DumpOutcome(const TForm1& game) {
+  return Json{{"Score", game.Score},         {"GameOver", game.GameOver},   {"GameMode", game.GameMode},
+              {"TickCount", game.TickCount}, {"EnteredName", game.EnteredName}, {"NameEntryState", game.NameEntryState},
+              {"Scrap", game.Scrap},         {"HatredState", game.HatredState}, {"NextId", game.NextId}}
+      .dump();
+}

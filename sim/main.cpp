@@ -1,4 +1,4 @@
-// mibbetfall-sim [--assets DIR] [--seed N] [--date YYYY-MM-DD] [SCRIPT | --replay FILE]
+// mibbetfall-sim [--assets DIR] [--seed N] [--date YYYY-MM-DD] [SCRIPT | [--rules-only] --replay FILE]
 #include <SDL.h>
 
 #include <cstdio>
@@ -15,7 +15,7 @@ namespace {
 
 int Usage(const std::string& problem) {
   std::cerr << "mibbetfall-sim: " << problem << "\n"
-            << "usage: mibbetfall-sim [--assets DIR] [--seed N] [--date YYYY-MM-DD] [SCRIPT | --replay FILE]\n";
+            << "usage: mibbetfall-sim [--assets DIR] [--seed N] [--date YYYY-MM-DD] [SCRIPT | [--rules-only] --replay FILE]\n";
   return 2;
 }
 
@@ -51,7 +51,7 @@ int Replay(const std::string& path, const SimulatorOptions& options) {
     return 2;
   }
   sim.Quit();
-  std::cout << sim.Dump() << "\n";
+  std::cout << (options.RulesOnly ? DumpOutcome(sim.Game()) : sim.Dump()) << "\n";
   return 0;
 }
 
@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--date" && hasValue) {
       if (!ParseDate(argv[++i], options.Today)) return Usage("--date needs YYYY-MM-DD");
+    } else if (arg == "--rules-only") {
+      options.RulesOnly = true;
     } else if (arg == "--replay" && hasValue) {
       replayPath = argv[++i];
     } else if (scriptPath.empty() && arg.rfind("--", 0) != 0) {
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!replayPath.empty()) return Replay(replayPath, options);
+  if (options.RulesOnly) return Usage("--rules-only replays a recording: it needs --replay");
   std::ifstream file;
   if (!scriptPath.empty()) {
     file.open(scriptPath);

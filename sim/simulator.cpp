@@ -10,12 +10,13 @@
 Simulator::Simulator(const SimulatorOptions& options) {
   clock_.SetSeed(options.Seed);
   clock_.SetToday(options.Today);
-  if (options.SystemFonts) fonts_ = std::make_unique<TtfFontRasterizer>();
+  if (options.SystemFonts && !options.RulesOnly) fonts_ = std::make_unique<TtfFontRasterizer>();
   else fonts_ = std::make_unique<NullFontRasterizer>();
   game_ = std::make_unique<TForm1>(Platform{scheduler_, sound_, music_, http_, *fonts_, host_}, options.AssetDir);
   game_->Replaying = options.Replaying;
   game_->HighScoreLines = options.HighScores;
   game_->RecordedSettings = options.Settings;
+  game_->RulesOnly = options.RulesOnly;
   game_->FormCreate();
   driver_ = std::make_unique<GameDriver>(*game_, scheduler_, clock_);
 }

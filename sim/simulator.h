@@ -20,6 +20,8 @@ struct SimulatorOptions {
   bool Replaying = false;
   std::vector<std::string> HighScores;  // a replay's table at its start
   std::optional<TSettings> Settings;  // a replay's settings; none: the asset folder's
+  // No picture read or shown, no sound played: only the outcome of the inputs counts.
+  bool RulesOnly = false;
 };
 
 class Simulator {
@@ -82,3 +84,5 @@ struct SinceLastDump {
 
 // The JSON text of the game state (without the simulator's own fields).
 std::string DumpGameState(const TForm1& game, std::int64_t timeMs, const SinceLastDump& since);
+// The outcome of a game as one line of JSON: score, name, mode and the tick it ended on.
+std::string DumpOutcome(const TForm1& game);

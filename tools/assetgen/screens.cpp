@@ -1,6 +1,7 @@
 // Menu frames, side-panel pictures and the full screens laid over the playfield.
 #include <cmath>
 
+#include "presentation/menu_frames.h"
 #include "tools/assetgen/art.h"
 #include "tools/assetgen/canvas.h"
 #include "tools/assetgen/pixel_font.h"
@@ -86,10 +87,10 @@ void Procession(Bitmap32& b, int y, int count, int facing, int scale, std::uint6
 }  // namespace
 
 Bitmap32 DrawMenuFrame() {
-  return MenuFrame(85, 163, "BUILD", {{3, 17}, {44, 17}, {3, 58}, {44, 58}, {3, 99}, {44, 99}}, 139);
+  return MenuFrame(BuildMenuFrame.Width, BuildMenuFrame.Height, "BUILD", {{3, 17}, {44, 17}, {3, 58}, {44, 58}, {3, 99}, {44, 99}}, 139);
 }
 
-Bitmap32 DrawOrbMenuFrame() { return MenuFrame(82, 76, "BUY", {{24, 16}}, 54); }
+Bitmap32 DrawOrbMenuFrame() { return MenuFrame(OrbMenuFrame.Width, OrbMenuFrame.Height, "BUY", {{24, 16}}, 54); }
 
 Bitmap32 DrawScrapCount() { return OnWhite(DrawScrap(1)); }
 
