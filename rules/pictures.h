@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// The four facings, as members of a family that faces (a creature kind's, the builder's) and as
+// a creature's Variant.
+enum Facing { FaceDown = 0, FaceUp = 1, FaceLeft = 2, FaceRight = 3 };
+
 enum class PictureFamily : std::uint8_t {
   None,
   Builder,  // facing down, up, left, right

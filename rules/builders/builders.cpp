@@ -112,21 +112,14 @@ void World::StepBuilders() {
   for (std::size_t i = 0; i < Builders.size(); ++i) {
     TSprite& b = *Builders[i];
     // One column and one row at most; the picture shows the last step, vertical winning.
-    if (b.CellX < b.DestX) {
-      b.SetCellX(b.CellX + 1);
-      b.Show(PictureFamily::Builder, 3);
+    const int dx = (b.CellX < b.DestX) - (b.CellX > b.DestX), dy = (b.CellY < b.DestY) - (b.CellY > b.DestY);
+    if (dx != 0) {
+      b.SetCellX(b.CellX + dx);
+      b.Show(PictureFamily::Builder, dx > 0 ? FaceRight : FaceLeft);
     }
-    if (b.CellX > b.DestX) {
-      b.SetCellX(b.CellX - 1);
-      b.Show(PictureFamily::Builder, 2);
-    }
-    if (b.CellY < b.DestY) {
-      b.SetCellY(b.CellY + 1);
-      b.Show(PictureFamily::Builder, 0);
-    }
-    if (b.CellY > b.DestY) {
-      b.SetCellY(b.CellY - 1);
-      b.Show(PictureFamily::Builder, 1);
+    if (dy != 0) {
+      b.SetCellY(b.CellY + dy);
+      b.Show(PictureFamily::Builder, dy > 0 ? FaceDown : FaceUp);
     }
     if (!b.Place()) continue;
     // The order has dwelt long enough: the builder lets go of it before carrying it out, so

@@ -10,9 +10,6 @@
 constexpr int HomeCellX = 9;
 constexpr int HomeCellY = 1;
 
-// The four facings, as members of a kind's picture family and as a creature's Variant.
-enum Facing { FaceDown = 0, FaceUp = 1, FaceLeft = 2, FaceRight = 3 };
-
 struct KindTraits {
   PictureFamily Pictures;  // facing down, up, left, right
   PictureFamily Exclaim;  // three frames
