@@ -111,7 +111,6 @@ TForm1::TForm1(Platform platform, std::string assetDir)
       frame_(WindowWidth, WindowHeight) {
   AssetDir = std::move(assetDir);
   BuildLayout();
-  View = std::make_unique<FieldView>(Playfield.Image, Sprites, [this](PictureFamily f) { return FirstPictureOf(f); });
 }
 
 TForm1::~TForm1() {

@@ -18,8 +18,15 @@ void TForm1::FormCreate() {
   TickCount = 0;
   TutCellX = TutCellY = TutMenuTag = -1;
   SplashClicked = false;
-  if (RulesOnly) SizeMenusByTheirFrames();
-  else LoadAssets();
+  if (RulesOnly) {
+    SizeMenusByTheirFrames();
+  } else {
+    LoadAssets();
+    // Made once the pictures are known, before anything is laid out on the field.
+    FieldView::FirstPictures firsts;
+    for (int f = 0; f < PictureFamilies; ++f) firsts[std::size_t(f)] = FirstPictureOf(PictureFamily(f));
+    View = std::make_unique<FieldView>(Playfield.Image, Sprites, firsts);
+  }
   MusicOn = true;
   SoundOn = true;
   ShowSwitches();

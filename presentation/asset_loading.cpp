@@ -141,7 +141,6 @@ void TForm1::LoadMenuFrames() {
 }
 
 void TForm1::SizeMenusByTheirFrames() {
-  View.reset();
   for (auto [menu, size] : {std::pair{&MenuImg, BuildMenuFrame}, std::pair{&OrbMenuImg, OrbMenuFrame}}) {
     menu->Width = size.Width;
     menu->Height = size.Height;

@@ -32,8 +32,8 @@ PictureFamily TunnelFamily(MibbetKind kind) {
 
 }  // namespace
 
-FieldView::FieldView(LayeredImage& field, const Catalogue& pictures, FirstPictures firstOf)
-    : field_(field), pictures_(pictures), firstOf_(std::move(firstOf)) {}
+FieldView::FieldView(LayeredImage& field, const Catalogue& pictures, const FirstPictures& firstOf)
+    : field_(field), pictures_(pictures), firstOf_(firstOf) {}
 
 FieldView::~FieldView() {
   for (Entries& entries : entries_)
@@ -110,7 +110,9 @@ void FieldView::FollowList(Entries& entries, const List& things) {
   entries.resize(kept);
 }
 
-int FieldView::TunnelPicture(const TunnelRec& tunnel) const { return firstOf_(TunnelFamily(tunnel.Kind)); }
+int FieldView::TunnelPicture(const TunnelRec& tunnel) const {
+  return firstOf_[std::size_t(TunnelFamily(tunnel.Kind))];
+}
 
 void FieldView::Follow(const World& world) {
   FollowList(EntriesOf(Thing::Builder), world.Builders);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -15,10 +14,10 @@
 
 class FieldView {
  public:
-  // The catalogue position of a family's first picture.
-  using FirstPictures = std::function<int(PictureFamily)>;
+  // The catalogue position of each family's first picture.
+  using FirstPictures = std::array<int, PictureFamilies>;
 
-  FieldView(LayeredImage& field, const Catalogue& pictures, FirstPictures firstOf);
+  FieldView(LayeredImage& field, const Catalogue& pictures, const FirstPictures& firstOf);
   ~FieldView();
   FieldView(const FieldView&) = delete;
   FieldView& operator=(const FieldView&) = delete;
@@ -32,7 +31,7 @@ class FieldView {
   // The layer of a thing, by its key, or none.
   const BitmapLayer* LayerOf(int key) const { return FindLayer(key); }
   // The catalogue position of the picture a thing shows.
-  int PictureOf(const TSprite& thing) const { return firstOf_(thing.Family) + thing.Member; }
+  int PictureOf(const TSprite& thing) const { return firstOf_[std::size_t(thing.Family)] + thing.Member; }
   int TunnelPicture(const TunnelRec& tunnel) const;
   // A shot's beam: its own layer, shown for a few effect updates.
   struct Beam {

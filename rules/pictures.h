@@ -36,3 +36,4 @@ enum class PictureFamily : std::uint8_t {
   Trans,  // nothing to see: the base markers
   Gift,  // one per theme
 };
+constexpr int PictureFamilies = int(PictureFamily::Gift) + 1;
