@@ -273,7 +273,7 @@ class RecordingFiles {
     constexpr std::int64_t kRecentGameBytes = 16 << 20, kAskedForBytes = 64 << 20;
     const bool named = !named_.empty();
     const std::string path =
-        named ? (game == 1 ? named_ : named_ + "." + std::to_string(game)) : NextRecentRecording(folder_, std::time(nullptr));
+        named ? NamedGameRecording(named_, game) : NextRecentRecording(folder_, std::time(nullptr));
     auto recorder = std::make_unique<ReplayRecorder>(path, header, startMs, named ? kAskedForBytes : kRecentGameBytes,
                                                      named ? RecordingFile::Named : RecordingFile::Fresh);
     if (!recorder->Open()) {

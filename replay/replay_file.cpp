@@ -248,6 +248,10 @@ void ReplayRecorder::WriteLine(const std::string& line) {
   if (text_.size() - flushed_ >= kLargestUnflushed) Flush();
 }
 
+std::string NamedGameRecording(const std::string& named, int game) {
+  return game <= 1 ? named : named + "." + std::to_string(game);
+}
+
 std::string NextRecentRecording(const std::string& folder, std::int64_t unixSeconds, int keep) {
   namespace fs = std::filesystem;
   std::error_code error;

@@ -116,6 +116,10 @@ class ReplayRecorder {
   bool saidIncomplete_ = false;
 };
 
+// Where the run's game-th game (from 1) is recorded when the player named a file: the first in
+// that file, each later one beside it as FILE.game.
+std::string NamedGameRecording(const std::string& named, int game);
+
 // The recordings of the last few games, kept in folder (with a trailing separator) under names
 // that sort by time; all but the newest `keep` are removed. Returns the path for a new one.
 std::string NextRecentRecording(const std::string& folder, std::int64_t unixSeconds, int keep = 5);

@@ -1,12 +1,20 @@
-// mibbetfall-sim [--assets DIR] [--seed N] [--date YYYY-MM-DD] [SCRIPT | [--rules-only] --replay FILE]
+// mibbetfall-sim [--assets DIR] [--seed N] [--date YYYY-MM-DD] [--daily]
+//                [[--record FILE] SCRIPT | [--rules-only] --replay FILE [--shot-at MS FILE]...]
+// --record keeps each game of the script's run as the window does: the first in FILE, the n-th
+// in FILE.n. --shot-at writes the frame of the replayed game at that moment of its clock.
 #include <SDL.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <memory>
+#include <vector>
 #include <fstream>
 #include <iostream>
 
 #include "platform/files.h"
 #include "platform/sdl/sdl_platform.h"
+#include "replay/daily.h"
 #include "sim/recording.h"
 #include "sim/script.h"
 #include "sim/simulator.h"
@@ -15,7 +23,8 @@ namespace {
 
 int Usage(const std::string& problem) {
   std::cerr << "mibbetfall-sim: " << problem << "\n"
-            << "usage: mibbetfall-sim [--assets DIR] [--seed N] [--date YYYY-MM-DD] [SCRIPT | [--rules-only] --replay FILE]\n";
+            << "usage: mibbetfall-sim [--assets DIR] [--seed N] [--date YYYY-MM-DD] [--daily]\n"
+               "                      [[--record FILE] SCRIPT | [--rules-only] --replay FILE [--shot-at MS FILE]...]\n";
   return 2;
 }
 
@@ -35,9 +44,15 @@ bool ParseDate(const std::string& text, CalendarDate& date) {
   return true;
 }
 
+// A frame of a replay to write, at a moment of the replayed game's clock.
+struct ReplayShot {
+  std::int64_t AtMs = 0;
+  std::string Path;
+};
+
 // Runs a recording as fast as the machine allows, with the seed, date, table and settings it was
 // made with, and prints the state it ends in.
-int Replay(const std::string& path, const SimulatorOptions& options) {
+int Replay(const std::string& path, const SimulatorOptions& options, std::vector<ReplayShot> shots) {
   std::string why;
   std::optional<OpenedRecording> recording = OpenRecording(path, why);
   if (!recording) {
@@ -45,13 +60,29 @@ int Replay(const std::string& path, const SimulatorOptions& options) {
     return 2;
   }
   Simulator sim(ReplayOptionsOf(*recording, options));
-  if (PlayRecording(sim, *recording, why) != PlayEnd::Whole) {
+  std::stable_sort(shots.begin(), shots.end(), [](const auto& a, const auto& b) { return a.AtMs < b.AtMs; });
+  PlayLimits limits;
+  for (const ReplayShot& shot : shots) limits.Stops.push_back(shot.AtMs);
+  bool shotsWritten = true;
+  limits.AtStop = [&, next = shots.begin()](std::int64_t) mutable { shotsWritten &= sim.Shot((next++)->Path); };
+  if (PlayRecording(sim, *recording, why, limits) != PlayEnd::Whole) {
     std::cerr << "mibbetfall-sim: " << path << ": " << why << "\n";
     return 2;
   }
   sim.Quit();
   std::cout << (options.RulesOnly ? DumpOutcome(sim.Game()) : sim.Dump()) << "\n";
-  return 0;
+  if (!shotsWritten) std::cerr << "mibbetfall-sim: a frame of the replay could not be written\n";
+  return shotsWritten ? 0 : 1;
+}
+
+// Keeps each game of the run in a file of its own, as the window does.
+void RecordGames(Simulator& sim, const std::string& named) {
+  sim.Driver().RecordWith([named](const ReplayHeader& header, std::int64_t startMs, int game) {
+    const std::string path = NamedGameRecording(named, game);
+    auto recorder = std::make_unique<ReplayRecorder>(path, header, startMs);
+    if (!recorder->Open()) std::cerr << "mibbetfall-sim: cannot write " << path << ": " << recorder->Error() << "\n";
+    return recorder;
+  });
 }
 
 }  // namespace
@@ -60,7 +91,8 @@ int main(int argc, char** argv) {
   SimulatorOptions options;
   options.AssetDir = DefaultAssetDir();
   options.Today = LocalToday();
-  std::string scriptPath, replayPath;
+  std::string scriptPath, replayPath, recordPath;
+  std::vector<ReplayShot> shots;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -76,6 +108,16 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--date" && hasValue) {
       if (!ParseDate(argv[++i], options.Today)) return Usage("--date needs YYYY-MM-DD");
+    } else if (arg == "--daily") {
+      options.Daily = options.Today;
+    } else if (arg == "--record" && hasValue) {
+      recordPath = argv[++i];
+    } else if (arg == "--shot-at" && i + 2 < argc) {
+      std::int64_t at = -1;
+      const std::string ms = argv[++i];
+      const auto [end, error] = std::from_chars(ms.data(), ms.data() + ms.size(), at);
+      if (error != std::errc() || end != ms.data() + ms.size() || at < 0) return Usage("--shot-at needs a moment in ms");
+      shots.push_back({at, argv[++i]});
     } else if (arg == "--rules-only") {
       options.RulesOnly = true;
     } else if (arg == "--replay" && hasValue) {
@@ -86,7 +128,14 @@ int main(int argc, char** argv) {
       return Usage("unknown argument " + arg);
     }
   }
-  if (!replayPath.empty()) return Replay(replayPath, options);
+  // The day's challenge plays the world of the day given (or today): its seed comes from the day.
+  if (options.Daily) {
+    options.Daily = options.Today;
+    options.Seed = DailySeed(options.Today);
+  }
+  if (!replayPath.empty() && !recordPath.empty()) return Usage("a replay is not recorded again");
+  if (!shots.empty() && (replayPath.empty() || options.RulesOnly)) return Usage("--shot-at draws frames of a replay");
+  if (!replayPath.empty()) return Replay(replayPath, options, shots);
   if (options.RulesOnly) return Usage("--rules-only replays a recording: it needs --replay");
   std::ifstream file;
   if (!scriptPath.empty()) {
@@ -94,5 +143,8 @@ int main(int argc, char** argv) {
     if (!file) return Usage("cannot open " + scriptPath);
   }
   Simulator sim(options);
-  return RunScript(sim, scriptPath.empty() ? std::cin : file, std::cout, std::cerr);
+  if (!recordPath.empty()) RecordGames(sim, recordPath);
+  const int status = RunScript(sim, scriptPath.empty() ? std::cin : file, std::cout, std::cerr);
+  sim.Driver().Recording().Close(sim.Time().NowMs());
+  return status;
 }

@@ -15,16 +15,28 @@ SimulatorOptions ReplayOptionsOf(const OpenedRecording& recording, SimulatorOpti
 PlayEnd PlayRecording(Simulator& sim, OpenedRecording& recording, std::string& why, const PlayLimits& limits) {
   if (!sim.Resume(recording.Header, why)) return PlayEnd::Damaged;
   TimedScript inputs(*recording.In, recording.BodyLine);
+  auto stop = limits.Stops.begin();
+  const auto takeStopsUpTo = [&](std::int64_t ms) {
+    for (; stop != limits.Stops.end() && *stop <= ms; ++stop) limits.AtStop(*stop);
+  };
   std::int64_t playedMs = 0;
   for (std::optional<TimedInputs> step; (step = inputs.Next());) {
     while (playedMs < step->AtMs) {
       if (limits.KeepGoing && !limits.KeepGoing()) return PlayEnd::Stopped;
-      const std::int64_t stepMs = std::min(step->AtMs - playedMs, limits.LongestStepMs);
-      sim.Wait(stepMs);
-      playedMs += stepMs;
+      std::int64_t until = std::min(step->AtMs, playedMs > step->AtMs - limits.LongestStepMs
+                                                    ? step->AtMs
+                                                    : playedMs + limits.LongestStepMs);
+      if (stop != limits.Stops.end() && *stop > playedMs) until = std::min(until, *stop);
+      sim.Wait(until - playedMs);
+      playedMs = until;
+      if (playedMs < step->AtMs) takeStopsUpTo(playedMs);
     }
     for (const InputEvent& input : step->Inputs) sim.Apply(input);
-    if (step->End) return PlayEnd::Whole;
+    if (step->End) {
+      takeStopsUpTo(std::numeric_limits<std::int64_t>::max());
+      return PlayEnd::Whole;
+    }
+    takeStopsUpTo(playedMs);
   }
   why = inputs.Error();
   return PlayEnd::Damaged;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 #include <limits>
 #include <string>
 
@@ -16,10 +17,14 @@
 SimulatorOptions ReplayOptionsOf(const OpenedRecording& recording, SimulatorOptions options);
 
 // What may stop a replay before its end: no step between two inputs longer than LongestStepMs,
-// and KeepGoing, asked between steps, saying no.
+// and KeepGoing, asked between steps, saying no. At each of the moments Stops (in order, counted
+// from the start), once the inputs due then are in, AtStop is called; a moment beyond the end
+// is taken at the end.
 struct PlayLimits {
   std::int64_t LongestStepMs = std::numeric_limits<std::int64_t>::max();
   std::function<bool()> KeepGoing;
+  std::vector<std::int64_t> Stops;
+  std::function<void(std::int64_t)> AtStop;
 };
 enum class PlayEnd { Whole, Damaged, Stopped };
 

@@ -201,7 +201,11 @@ const Mibbetfall = (() => {
 
   // ---- Crisp pixels: the largest whole scale that fits the page ----
   function fit() {
-    const scale = Math.max(1, Math.floor(Math.min(innerWidth / WIDTH, innerHeight / HEIGHT)));
+    const controls = document.getElementById("replay");
+    const room = innerHeight - (controls && !controls.hidden ? controls.offsetHeight : 0);
+    // A page too small for the whole frame shrinks it rather than cut it off.
+    const fits = Math.min(innerWidth / WIDTH, room / HEIGHT);
+    const scale = fits >= 1 ? Math.floor(fits) : fits;
     canvas.style.width = WIDTH * scale + "px";
     canvas.style.height = HEIGHT * scale + "px";
   }
@@ -230,24 +234,98 @@ const Mibbetfall = (() => {
     restoreHighScores();
     fit();
     addEventListener("resize", fit);
-    listen();
-    // ?seed=N&date=YYYY-MM-DD give a run its seed and date, as the simulator's options do.
     const asked = new URLSearchParams(location.search);
-    const date = /^(\d{4})-(\d{2})-(\d{2})$/.exec(asked.get("date") || "");
-    const today = date ? new Date(+date[1], +date[2] - 1, +date[3]) : new Date();
-    const seed = /^\d+$/.test(asked.get("seed") || "") ? Number(asked.get("seed")) >>> 0
-                                                       : Math.floor(Math.random() * 4294967296) >>> 0;
     startMs = performance.now();
-    Module._mf_start(seed, today.getFullYear(), today.getMonth() + 1, today.getDate());
-    started = true;
+    if (asked.has("replay")) {
+      if (!await watch(asked.get("replay"))) return;
+    } else {
+      listen();
+      begin(asked);
+      started = true;
+    }
     document.getElementById("status").remove();
     canvas.focus();
     wake();
     api.ready = true;
   }
 
+  // ?seed=N&date=YYYY-MM-DD give a run its seed and date, as the simulator's options do; ?daily
+  // plays the day's challenge, the world of the present day in UTC, the same for every player.
+  function begin(asked) {
+    if (asked.has("daily")) {
+      const day = new Date();
+      Module._mf_start_daily(day.getUTCFullYear(), day.getUTCMonth() + 1, day.getUTCDate());
+      return;
+    }
+    const date = /^(\d{4})-(\d{2})-(\d{2})$/.exec(asked.get("date") || "");
+    const today = date ? new Date(+date[1], +date[2] - 1, +date[3]) : new Date();
+    const seed = /^\d+$/.test(asked.get("seed") || "") ? Number(asked.get("seed")) >>> 0
+                                                       : Math.floor(Math.random() * 4294967296) >>> 0;
+    Module._mf_start(seed, today.getFullYear(), today.getMonth() + 1, today.getDate());
+  }
+
+  // ---- Watching a recorded game: ?replay=ID, from the score server ----
+  // The text as a C string on the module's heap; the caller frees it.
+  function cString(text) {
+    const bytes = new TextEncoder().encode(text);
+    const at = Module._malloc(bytes.length + 1);
+    Module.HEAPU8.set(bytes, at);
+    Module.HEAPU8[at + bytes.length] = 0;
+    return at;
+  }
+  function clock(ms) {
+    const seconds = Math.floor(ms / 1000);
+    return Math.floor(seconds / 60) + ":" + String(seconds % 60).padStart(2, "0");
+  }
+  async function watch(id) {
+    const status = document.getElementById("status");
+    const reply = /^\d+$/.test(id) ? await fetch("/recordings/" + id, {cache: "no-store"}).catch(() => null) : null;
+    const text = reply && reply.ok ? await reply.text() : "";
+    const copy = text ? cString(text) : 0;
+    const playable = copy && Module._mf_replay(copy, now());
+    if (copy) Module._free(copy);
+    if (!playable) {
+      status.textContent = "This recording cannot be played here.";
+      return false;
+    }
+    const controls = document.getElementById("replay");
+    const bar = document.getElementById("timebar"), shown = document.getElementById("time");
+    const length = Module._mf_replay_length();
+    bar.max = length;
+    controls.hidden = false;
+    fit();
+    let speed = 1;
+    const mark = () => {
+      for (const button of controls.querySelectorAll("button[data-speed]"))
+        button.classList.toggle("on", Number(button.dataset.speed) === speed);
+    };
+    for (const button of controls.querySelectorAll("button[data-speed]"))
+      button.addEventListener("click", () => {
+        speed = Number(button.dataset.speed);
+        Module._mf_replay_speed(now(), speed);
+        mark();
+        wake();
+      });
+    bar.addEventListener("input", () => {
+      Module._mf_replay_seek(now(), Number(bar.value));
+      wake();
+    });
+    const follow = () => {
+      const at = Module._mf_replay_position();
+      if (document.activeElement !== bar) bar.value = at;
+      shown.textContent = clock(at) + " / " + clock(length);
+      requestAnimationFrame(follow);
+    };
+    mark();
+    follow();
+    api.replay = {seek: ms => { Module._mf_replay_seek(now(), ms); wake(); },
+                  speed: s => { speed = s; Module._mf_replay_speed(now(), s); mark(); wake(); },
+                  position: () => Module._mf_replay_position(), length};
+    return true;
+  }
+
   const api = {playSound, stopSound, music, post, upload, renderText, showRect, keepHighScores, settings: [], ready: false,
-               audio, start};
+               audio, start, replay: null};
   return api;
 })();
 
