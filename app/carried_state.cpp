@@ -18,12 +18,20 @@ std::optional<std::int64_t> Number(std::string_view text, std::int64_t lowest, s
   return value;
 }
 
-// The armed timers in the order they were armed, so that timers due at the same moment fire in
-// the replay in the order they fired in the run.
-std::vector<const Timer*> ArmedInArmingOrder(const Scheduler& timers) {
+// The window's own timers. The music's loop points are timers too, but they belong to the host's
+// music device (a silent one has none) and only rewind a track.
+std::vector<Timer*> GameTimers(const TForm1& game) {
+  return {&game.tmrTick,   &game.tmrSplode, &game.tmrScrollET,       &game.tmrScrollST,   &game.tmrDiv,
+          &game.tmrRHS,    &game.tmrTunnel, &game.tmrEmergeSwap,     &game.tmrHiScoreFlicker,
+          &game.tmrEmergeHole, &game.tmrTickTut};
+}
+
+// The armed ones in the order they were armed, so that timers due at the same moment fire in the
+// replay in the order they fired in the run.
+std::vector<const Timer*> ArmedInArmingOrder(const std::vector<Timer*>& timers) {
   std::vector<const Timer*> armed;
-  for (const auto& timer : timers.Timers())
-    if (timer->Armed()) armed.push_back(timer.get());
+  for (const Timer* timer : timers)
+    if (timer->Armed()) armed.push_back(timer);
   std::sort(armed.begin(), armed.end(),
             [](const Timer* a, const Timer* b) { return a->ArmSequence() < b->ArmSequence(); });
   return armed;
@@ -37,7 +45,7 @@ std::vector<std::string> TForm1::CarriedLines() const {
                                     Flag("playing", GameMode == ModePlaying), Flag("freeze", DbgFreeze),
                                     Flag("invincible", DbgInvincible),        Flag("no-emerge", DbgNoEmerge)};
   const std::int64_t now = Ports.Timers.GetClock().NowMs();
-  for (const Timer* timer : ArmedInArmingOrder(Ports.Timers))
+  for (const Timer* timer : ArmedInArmingOrder(GameTimers(*this)))
     lines.push_back("timer=" + timer->Name() + "," + std::to_string(timer->Interval()) + "," +
                     std::to_string(timer->Due() - now));
   return lines;
@@ -66,6 +74,7 @@ std::optional<CarriedTimer> ReadCarriedTimer(const std::string& value) {
 
 bool TForm1::TakeCarried(const std::vector<std::string>& lines, std::string& why) {
   if (lines.empty()) return true;
+  const std::vector<Timer*> timers = GameTimers(*this);
   std::vector<CarriedTimer> carriedTimers;
   bool playing = false;
   for (const std::string& line : lines) {
@@ -83,8 +92,7 @@ bool TForm1::TakeCarried(const std::vector<std::string>& lines, std::string& why
     else if (key == "invincible" && flag) DbgInvincible = *flag != 0;
     else if (key == "no-emerge" && flag) DbgNoEmerge = *flag != 0;
     else if (const auto timer = key == "timer" ? ReadCarriedTimer(value) : std::nullopt) {
-      taken = std::any_of(Ports.Timers.Timers().begin(), Ports.Timers.Timers().end(),
-                          [&](const auto& t) { return t->Name() == timer->Name; });
+      taken = std::any_of(timers.begin(), timers.end(), [&](const Timer* t) { return t->Name() == timer->Name; });
       carriedTimers.push_back(*timer);
     } else taken = false;
     if (!taken) {
@@ -96,9 +104,9 @@ bool TForm1::TakeCarried(const std::vector<std::string>& lines, std::string& why
   if (playing) StartGame();
   // The timers stand where the run had them, and no others run.
   const std::int64_t now = Ports.Timers.GetClock().NowMs();
-  for (const auto& timer : Ports.Timers.Timers()) timer->SetEnabled(false);
+  for (Timer* timer : timers) timer->SetEnabled(false);
   for (const CarriedTimer& carried : carriedTimers)
-    for (const auto& timer : Ports.Timers.Timers())
+    for (Timer* timer : timers)
       if (timer->Name() == carried.Name) timer->Resume(carried.IntervalMs, now + carried.DueInMs);
   return true;
 }
