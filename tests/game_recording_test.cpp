@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,19 +57,28 @@ PlayedGame PlayToUpload(GameFixture& f, const std::string& name) {
   return {f.Sim->Http().Posts.back().Body, OutcomeOf(f.Game()), f.Game().Score};
 }
 
-// The recording replayed on a simulator of its own, on the rules alone or with every picture.
+// A recording replayed on a simulator of its own, on the rules alone or with every picture.
+struct Replayed {
+  Replayed(const std::string& text, const std::string& assetDir, bool rulesOnly = false) {
+    std::optional<OpenedRecording> recording = ReadRecording(text, "the upload", Why);
+    EXPECT_TRUE(recording) << Why;
+    if (!recording) return;
+    SimulatorOptions options;
+    options.AssetDir = assetDir;
+    options.SystemFonts = false;
+    options.RulesOnly = rulesOnly;
+    Sim = std::make_unique<Simulator>(ReplayOptionsOf(*recording, options));
+    End = PlayRecording(*Sim, *recording, Why);
+  }
+  std::unique_ptr<Simulator> Sim;
+  PlayEnd End = PlayEnd::Damaged;
+  std::string Why;
+};
+
 std::string ReplayedOutcome(const std::string& text, const std::string& assetDir, bool rulesOnly) {
-  std::string why;
-  std::optional<OpenedRecording> recording = ReadRecording(text, "the upload", why);
-  EXPECT_TRUE(recording) << why;
-  if (!recording) return why;
-  SimulatorOptions options;
-  options.AssetDir = assetDir;
-  options.SystemFonts = false;
-  options.RulesOnly = rulesOnly;
-  Simulator sim(ReplayOptionsOf(*recording, options));
-  EXPECT_EQ(PlayRecording(sim, *recording, why), PlayEnd::Whole) << why;
-  return OutcomeOf(sim.Game());
+  const Replayed replayed(text, assetDir, rulesOnly);
+  EXPECT_EQ(replayed.End, PlayEnd::Whole) << replayed.Why;
+  return replayed.Sim ? OutcomeOf(replayed.Sim->Game()) : replayed.Why;
 }
 
 TEST(GameRecording, EveryGameOfARunReplaysAloneToTheEndItHadInTheRun) {
@@ -108,17 +118,10 @@ TEST(GameRecording, EveryGameOfARunReplaysAloneToTheEndItHadInTheRun) {
 TEST(GameRecording, AReplayUploadsNothing) {
   GameFixture f("DEBUG=1\n");
   f.StartPlaying();
-  const PlayedGame played = PlayToUpload(f, "ace");
-  std::string why;
-  std::optional<OpenedRecording> recording = ReadRecording(played.Recording, "the upload", why);
-  ASSERT_TRUE(recording) << why;
-  SimulatorOptions options;
-  options.AssetDir = f.Assets.Path();
-  options.SystemFonts = false;
-  Simulator sim(ReplayOptionsOf(*recording, options));
-  ASSERT_EQ(PlayRecording(sim, *recording, why), PlayEnd::Whole) << why;
-  EXPECT_TRUE(sim.Http().Posts.empty());
-  EXPECT_TRUE(sim.Http().Urls.empty());
+  const Replayed replayed(PlayToUpload(f, "ace").Recording, f.Assets.Path());
+  ASSERT_EQ(replayed.End, PlayEnd::Whole) << replayed.Why;
+  EXPECT_TRUE(replayed.Sim->Http().Posts.empty());
+  EXPECT_TRUE(replayed.Sim->Http().Urls.empty());
 }
 
 TEST(GameRecording, DamagedCarriedLinesRefuseTheReplayBeforeItStarts) {
@@ -126,15 +129,9 @@ TEST(GameRecording, DamagedCarriedLinesRefuseTheReplayBeforeItStarts) {
   const std::string header = f.Sim->Recording().Text(f.Sim->Time().NowMs());
   for (const std::string& line : {"timer=tmrNowhere,50,10", "sound=2", "timer=tmrTick,0,10", "timer=tmrTick,50",
                                   "colour=blue"}) {
-    std::string why;
-    std::optional<OpenedRecording> recording = ReadRecording(header + "# carry " + line + "\n", "damaged", why);
-    ASSERT_TRUE(recording) << why;
-    SimulatorOptions options;
-    options.AssetDir = f.Assets.Path();
-    options.SystemFonts = false;
-    Simulator sim(ReplayOptionsOf(*recording, options));
-    EXPECT_EQ(PlayRecording(sim, *recording, why), PlayEnd::Damaged) << line;
-    EXPECT_NE(why.find(line), std::string::npos) << why;
+    const Replayed replayed(header + "# carry " + line + "\n", f.Assets.Path());
+    EXPECT_EQ(replayed.End, PlayEnd::Damaged) << line;
+    EXPECT_NE(replayed.Why.find(line), std::string::npos) << replayed.Why;
   }
 }
 

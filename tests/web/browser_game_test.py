@@ -171,6 +171,19 @@ def serve(folder):
     return server
 
 
+def debug_site(site, work):
+    """A copy of the built site in debug mode, its other files linked."""
+    own = os.path.join(work, "site")
+    os.mkdir(own)
+    for name in os.listdir(site):
+        if name != "settings.ini":
+            os.symlink(os.path.join(os.path.abspath(site), name), os.path.join(own, name))
+    settings = open(os.path.join(site, "settings.ini")).read().splitlines()
+    settings = [line for line in settings if not line.upper().startswith("DEBUG=")] + ["DEBUG=1"]
+    open(os.path.join(own, "settings.ini"), "w").write("\n".join(settings) + "\n")
+    return own
+
+
 def cell(n):
     return 9 + 35 * n + 17
 
@@ -185,15 +198,7 @@ def main():
         return SKIPPED
     work = tempfile.mkdtemp()
     try:
-        # The site in debug mode, its own copy; the rest of its files linked.
-        own = os.path.join(work, "site")
-        os.mkdir(own)
-        for name in os.listdir(site):
-            if name != "settings.ini":
-                os.symlink(os.path.join(os.path.abspath(site), name), os.path.join(own, name))
-        settings = open(os.path.join(site, "settings.ini")).read().splitlines()
-        settings = [line for line in settings if not line.upper().startswith("DEBUG=")] + ["DEBUG=1"]
-        open(os.path.join(own, "settings.ini"), "w").write("\n".join(settings) + "\n")
+        own = debug_site(site, work)
 
         # The simulator at the same moments, on the same settings.
         assets = os.path.join(work, "Assets")

@@ -21,7 +21,7 @@ import time
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_game_test import CHROMIUM, HEIGHT, SKIPPED, WIDTH, DevTools, bmp_region  # noqa: E402
+from browser_game_test import CHROMIUM, HEIGHT, SKIPPED, WIDTH, DevTools, bmp_region, debug_site  # noqa: E402
 
 MOMENTS_MS = (4000, 21000)
 # A game left to itself: the creatures bring the orb down within a minute.
@@ -34,19 +34,6 @@ def daily_seed(day):
     for byte in day.encode():
         seed = ((seed ^ byte) * 16777619) & 0xFFFFFFFF
     return seed
-
-
-def debug_site(site, work):
-    """A copy of the built site in debug mode, its other files linked."""
-    own = os.path.join(work, "site")
-    os.mkdir(own)
-    for name in os.listdir(site):
-        if name != "settings.ini":
-            os.symlink(os.path.join(os.path.abspath(site), name), os.path.join(own, name))
-    settings = open(os.path.join(site, "settings.ini")).read().splitlines()
-    settings = [line for line in settings if not line.upper().startswith("DEBUG=")] + ["DEBUG=1"]
-    open(os.path.join(own, "settings.ini"), "w").write("\n".join(settings) + "\n")
-    return own
 
 
 def start_server(scores, work, site):
