@@ -5,24 +5,48 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "input/host_input.h"
 #include "platform/scheduler.h"
 #include "platform/virtual_clock.h"
+#include "replay/replay_file.h"
 
 class TForm1;
 
+// Makes the recorder of one game of the run, given its header, the moment it starts and its
+// number in the run (from 1). A host that keeps recordings on disk makes one with a file.
+using RecorderMaker =
+    std::function<std::unique_ptr<ReplayRecorder>(const ReplayHeader& header, std::int64_t startMs, int game)>;
+
+// Every game of the run is recorded, one recording a game: a new one begins when a new world is
+// laid out, and the input or timer that laid it out belongs to neither. A game's recording is
+// kept in memory (the game sends it with a posted score) and, where the host wants, in a file.
 class GameDriver {
  public:
-  GameDriver(TForm1& game, Scheduler& timers, VirtualClock& clock)
-      : game_(game), timers_(timers), clock_(clock), input_(game) {}
+  // Takes over a game just created; its first recording starts now, in memory only.
+  GameDriver(TForm1& game, Scheduler& timers, VirtualClock& clock);
+  ~GameDriver();
+  GameDriver(const GameDriver&) = delete;
+  GameDriver& operator=(const GameDriver&) = delete;
+
+  // Records this game and the run's next ones with recorders from maker: the present game's
+  // recording starts again with one.
+  void RecordWith(RecorderMaker maker);
+  // For a replay: the game starts as the recording's header says the run left it, and its
+  // recording starts again with that header. False, with why, when the header cannot be taken.
+  bool Resume(const ReplayHeader& header, std::string& why);
+  // The present game's recording.
+  ReplayRecorder& Recording() { return *recording_; }
 
   // Fires every timer due by ms, each at its moment, and moves the game's time to ms (never
   // back). True when a timer other than a music loop point fired: what is drawn may have changed.
   bool RunUntil(std::int64_t ms);
   // The input at the game's present moment.
-  void Apply(const InputEvent& input) { input_.Apply(input); }
+  void Apply(const InputEvent& input);
   std::optional<std::int64_t> NextDue() const { return timers_.NextDue(); }
   std::int64_t NowMs() const { return clock_.NowMs(); }
 
@@ -36,9 +60,21 @@ class GameDriver {
   std::int64_t RealMsUntil(std::int64_t gameMs, std::int64_t realMs) const { return gameMs + skippedMs_ - realMs; }
 
  private:
+  // The header of the game laid out last: its world's seed, the day, the table it found, the
+  // settings and what the run carried into it.
+  ReplayHeader HeaderOfThisGame() const;
+  // Begins the recording of the game just laid out, when one was.
+  bool FollowNewGame();
+  void StartRecording(const ReplayHeader& header);
+
   TForm1& game_;
   Scheduler& timers_;
   VirtualClock& clock_;
   HostInput input_;
+  RecorderMaker makeRecorder_;
+  std::unique_ptr<ReplayRecorder> recording_;
+  const InputEvent* applying_ = nullptr;  // the input the game is taking, not yet recorded
+  int gamesRecorded_ = 0;
+  int worldsRecorded_ = 0;
   std::int64_t skippedMs_ = 0;  // real time the game's time never saw
 };

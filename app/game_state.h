@@ -9,12 +9,17 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "platform/clock.h"
 #include "rules/world.h"
 
 struct TGameState : World {
   std::string AssetDir;
   // Worlds laid out so far in this run; each draws its own seed from the run's seed.
   int WorldsSeeded = 0;
+  // The seed the present world was laid out with.
+  std::uint32_t WorldSeed = 0;
+  // The day of the daily challenge this run plays: every world of it is the day's world.
+  std::optional<CalendarDate> Daily;
   bool MusicOn = false;
   int MusicStage = 0;
   int MenuCellX = 0, MenuCellY = 0;

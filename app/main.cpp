@@ -1,5 +1,6 @@
 // The game a player runs: one SDL window showing the frames the core composes.
-// mibbetfall [--scale N] [--fullscreen] [--record FILE | --replay FILE]
+// mibbetfall [--scale N] [--fullscreen] [--daily] [--record FILE | --replay FILE]
+// --daily plays the day's challenge: the world of the present UTC day, the same on every machine.
 //
 // Idle means idle: the loop sleeps in SDL_WaitEventTimeout until the next input or the next
 // due timer, composes a frame only when that wake may have changed what is drawn, and sends to
@@ -29,6 +30,7 @@
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/ttf_font_rasterizer.h"
+#include "replay/daily.h"
 #include "replay/replay_file.h"
 #include "sim/recording.h"
 #include "sim/script.h"
@@ -77,8 +79,8 @@ class WindowSession {
  public:
   WindowSession(GameWindow& window, GameDriver& driver) : window_(window), driver_(driver) {}
 
-  // Records the player's inputs as script lines.
-  void RecordTo(ReplayRecorder* recorder) { recorder_ = recorder; }
+  // Keeps each game's recording on disk as it is played.
+  void KeepRecordingsOnDisk() { recordingsOnDisk_ = true; }
   // Plays a recording instead of the player's inputs; the player can only stop it with Esc.
   void Replay(TimedScript* script) {
     replay_ = script;
@@ -166,7 +168,6 @@ class WindowSession {
     }
     if (replay_) return !(e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE);
     for (const InputEvent& input : window_.InputsOf(e)) {
-      if (recorder_) recorder_->Input(driver_.NowMs(), ScriptLineOf(input));
       driver_.Apply(input);
       frameOwed_ = true;
     }
@@ -176,15 +177,15 @@ class WindowSession {
   // A few seconds of play at most are lost with a crash, for one write every few seconds.
   void KeepRecordingOnDisk(std::int64_t now) {
     constexpr std::int64_t kFlushEveryMs = 5000;
-    if (!recorder_ || now - lastFlushMs_ < kFlushEveryMs) return;
-    recorder_->Flush();
+    if (!recordingsOnDisk_ || now - lastFlushMs_ < kFlushEveryMs) return;
+    driver_.Recording().Flush();
     lastFlushMs_ = now;
   }
 
   GameWindow& window_;
   GameDriver& driver_;
   const std::uint64_t startTicks_ = SDL_GetTicks64();
-  ReplayRecorder* recorder_ = nullptr;
+  bool recordingsOnDisk_ = false;
   TimedScript* replay_ = nullptr;
   std::optional<TimedInputs> nextReplayed_;
   bool replayOver_ = false;
@@ -198,9 +199,10 @@ struct HostOptions {
   std::string ReplayPath;  // --replay FILE
   int Scale = 0;  // --scale N; 0: the largest that fits the desktop
   bool Fullscreen = false;  // --fullscreen
+  bool Daily = false;  // --daily
 };
 
-constexpr char kUsage[] = "usage: mibbetfall [--scale N] [--fullscreen] [--record FILE | --replay FILE]";
+constexpr char kUsage[] = "usage: mibbetfall [--scale N] [--fullscreen] [--daily] [--record FILE | --replay FILE]";
 // Eight times the frame is wider than any screen made; far beyond, the window alone would take gigabytes.
 constexpr int kMaxScale = 8;
 
@@ -220,6 +222,7 @@ std::optional<HostOptions> ReadArguments(int argc, char** argv) {
     if (arg == "--record" && hasValue) options.RecordPath = argv[++i];
     else if (arg == "--replay" && hasValue) options.ReplayPath = argv[++i];
     else if (arg == "--fullscreen") options.Fullscreen = true;
+    else if (arg == "--daily") options.Daily = true;
     else if (arg == "--scale" && hasValue) {
       const std::optional<int> scale = ScaleOf(argv[++i]);
       if (!scale) {
@@ -233,6 +236,10 @@ std::optional<HostOptions> ReadArguments(int argc, char** argv) {
       return std::nullopt;
     }
   }
+  if (options.Daily && !options.ReplayPath.empty()) {
+    std::cerr << "mibbetfall: a replay plays the day it was recorded on\n" << kUsage << "\n";
+    return std::nullopt;
+  }
   if (!options.RecordPath.empty() && !options.ReplayPath.empty()) {
     std::cerr << "mibbetfall: a replay is not recorded again\n" << kUsage << "\n";
     return std::nullopt;
@@ -240,21 +247,53 @@ std::optional<HostOptions> ReadArguments(int argc, char** argv) {
   return options;
 }
 
-// Where the game is recorded: the file asked for, or the newest of the recent games kept in the
-// player's private state folder; empty when there is no private folder for them (without a state
-// folder the crash reporter has said so already at start).
-std::string RecordingPath(const HostOptions& options) {
-  if (!options.RecordPath.empty()) return options.RecordPath;
+// The folder of the recent games kept for the player, in their private state folder; empty when
+// there is none for them (without a state folder the crash reporter has said so already at start).
+std::string RecentGamesFolder() {
   std::string why;
   const std::string state = PrivateStateFolder(why);
   if (state.empty()) return "";
   const std::string folder = PrivateFolder(state + "recordings/", why);
-  if (folder.empty()) {
-    std::cerr << "mibbetfall: recent games are not recorded: " << why << "\n";
-    return "";
-  }
-  return NextRecentRecording(folder, std::time(nullptr));
+  if (folder.empty()) std::cerr << "mibbetfall: recent games are not recorded: " << why << "\n";
+  return folder;
 }
+
+// Where the run's games are recorded, one file a game: the file asked for holds the first, and
+// the n-th goes beside it as FILE.n; else the newest of the recent games kept for the player.
+class RecordingFiles {
+ public:
+  explicit RecordingFiles(const HostOptions& options)
+      : named_(options.RecordPath), folder_(named_.empty() ? RecentGamesFolder() : "") {}
+  bool Any() const { return !named_.empty() || !folder_.empty(); }
+  const std::string& LastPath() const { return lastPath_; }
+
+  // The recorder of the run's game-th game; one in memory alone when its file cannot be made.
+  std::unique_ptr<ReplayRecorder> RecorderFor(const ReplayHeader& header, std::int64_t startMs, int game) {
+    // The recent games kept for the player stay small: hours of play take a few megabytes.
+    constexpr std::int64_t kRecentGameBytes = 16 << 20, kAskedForBytes = 64 << 20;
+    const bool named = !named_.empty();
+    const std::string path =
+        named ? (game == 1 ? named_ : named_ + "." + std::to_string(game)) : NextRecentRecording(folder_, std::time(nullptr));
+    auto recorder = std::make_unique<ReplayRecorder>(path, header, startMs, named ? kAskedForBytes : kRecentGameBytes,
+                                                     named ? RecordingFile::Named : RecordingFile::Fresh);
+    if (!recorder->Open()) {
+      std::cerr << "mibbetfall: cannot write the recording " << path << ": " << recorder->Error() << "\n";
+      failedNamed_ |= named;
+      return std::make_unique<ReplayRecorder>(header, startMs, kRecentGameBytes);
+    }
+    lastPath_ = path;
+    SetCrashRecording(path);
+    return recorder;
+  }
+  // The file asked for could not be written: the run asked for a recording it cannot have.
+  bool FailedNamed() const { return failedNamed_; }
+
+ private:
+  const std::string named_;
+  const std::string folder_;
+  std::string lastPath_;
+  bool failedNamed_ = false;
+};
 
 // A recording with its state at the end: the simulator replaying the file must end in it.
 void WriteFinalState(const std::string& recordingPath, const TForm1& game, std::int64_t nowMs) {
@@ -269,6 +308,14 @@ int PlayInWindow(SDL_Window* sdlWindow, int windowedScale, const HostOptions& op
   VirtualClock clock;
   clock.SetToday(LocalToday());
   clock.SetSeed(std::uint32_t(std::chrono::system_clock::now().time_since_epoch().count()));
+  std::optional<CalendarDate> daily;
+  // The day's challenge is the same world wherever it is played, so its day is the UTC day.
+  if (options.Daily) daily = UtcDay(std::time(nullptr));
+  if (replayed) daily = replayed->Header.Daily;
+  if (daily && !replayed) {
+    clock.SetSeed(DailySeed(*daily));
+    clock.SetToday(*daily);
+  }
   Scheduler timers(clock);
   SdlAudio audio;
   SdlSoundDevice sound(audio);
@@ -282,6 +329,7 @@ int PlayInWindow(SDL_Window* sdlWindow, int windowedScale, const HostOptions& op
     clock.SetToday(replayed->Header.Start);
   }
   TForm1 game(Platform{timers, sound, music, http, fonts, banner}, assetDir);
+  game.Daily = daily;
   if (replayed) {
     game.Replaying = true;
     game.HighScoreLines = replayed->Header.HighScores;
@@ -296,33 +344,28 @@ int PlayInWindow(SDL_Window* sdlWindow, int windowedScale, const HostOptions& op
   GameDriver driver(game, timers, clock);
   WindowSession session(window, driver);
   std::optional<TimedScript> script;
-  std::optional<ReplayRecorder> recorder;
+  RecordingFiles files(options);
   if (replayed) {
-    session.Replay(&script.emplace(replayed->File, replayed->BodyLine));
-  } else if (const std::string path = RecordingPath(options); !path.empty()) {
-    // The recent games kept for the player stay small: hours of play take a few megabytes.
-    constexpr std::int64_t kRecentGameBytes = 16 << 20, kAskedForBytes = 64 << 20;
-    const bool named = !options.RecordPath.empty();
-    recorder.emplace(
-        path,
-        ReplayHeader{GameFileVersion(), clock.RandomSeed(), clock.Today(), game.HighScoreLines, SettingsLines(game)},
-        clock.NowMs(), named ? kAskedForBytes : kRecentGameBytes, named ? RecordingFile::Named : RecordingFile::Fresh);
-    if (!recorder->Open()) {
-      std::cerr << "mibbetfall: cannot write the recording " << path << ": " << recorder->Error() << "\n";
-      if (named) return 1;
-      recorder.reset();
-    } else {
-      session.RecordTo(&*recorder);
-      SetCrashRecording(path);
+    std::string why;
+    if (!driver.Resume(replayed->Header, why)) {
+      std::cerr << "mibbetfall: " << options.ReplayPath << ": " << why << "\n";
+      return 1;
     }
+    session.Replay(&script.emplace(*replayed->In, replayed->BodyLine));
+  } else if (files.Any()) {
+    driver.RecordWith([&files](const ReplayHeader& header, std::int64_t startMs, int number) {
+      return files.RecorderFor(header, startMs, number);
+    });
+    if (files.FailedNamed()) return 1;
+    session.KeepRecordingsOnDisk();
   }
   if (game.DEBUG != 0) SetCrashDebugLog(&game.DebugLog);
   window.Show(options.Scale != 0);
   SetCrashWindowOpen(true);
   SDL_StartTextInput();
   const bool replayWhole = session.Run();
-  if (recorder) recorder->Close(clock.NowMs());
-  if (!options.RecordPath.empty()) WriteFinalState(options.RecordPath, game, clock.NowMs());
+  driver.Recording().Close(clock.NowMs());
+  if (!options.RecordPath.empty()) WriteFinalState(files.LastPath(), game, clock.NowMs());
   if (replayed) std::cout << DumpGameState(game, clock.NowMs(), {}) << "\n";
   game.FormDestroy();
   SetCrashWindowOpen(false);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,7 +81,16 @@ class TForm1 : public TGameState {
   static std::string VersionString();
   // The seed of the next world: the run's seed for the first, then a fresh one for each new
   // game, all following from the run's seed so that a recording replays every game of a run.
+  // A daily challenge plays the run's seed, the day's, in every world.
   std::uint32_t NextWorldSeed();
+  // What a game of the run starts from beyond its world: the switches and screens the run carried
+  // over from the games before it, and where its timers stand, as "KEY=VALUE" lines. A game's
+  // recording carries them, so that it replays alone as it was played.
+  std::vector<std::string> CarriedLines() const;
+  // Takes such lines up in a game just started; false, with why, for a line it cannot take.
+  bool TakeCarried(const std::vector<std::string>& lines, std::string& why);
+  // The recording of the game being played, up to now; empty where the host records nothing.
+  std::function<std::string()> RecordingSoFar;
   static std::string VersionText(int major, int minor, int release, int build);
   void DecideTheme();
 
@@ -175,8 +185,9 @@ class TForm1 : public TGameState {
   void LoadHighScores();
   void SaveHighScores();
   void InsertHighScore(bool post);
-  // Sends the new entry to the high-score server, when one is configured.
+  // Sends the new entry to the high-score server, when one is configured, then the game's recording.
   void PostHighScore();
+  void UploadRecording();
   bool HighScoreServerConfigured() const;
   std::string HttpGet(const std::string& url);
   // Stores the typed name in the table, posting it first when asked to.

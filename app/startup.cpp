@@ -79,7 +79,10 @@ void TForm1::KeepDebugLine(const std::string& text) {
 
 std::uint32_t TForm1::NextWorldSeed() {
   constexpr std::uint32_t kGoldenRatio = 0x9E3779B9u;  // spreads consecutive worlds far apart
-  return Ports.Timers.GetClock().RandomSeed() + kGoldenRatio * std::uint32_t(WorldsSeeded++);
+  const std::uint32_t runSeed = Ports.Timers.GetClock().RandomSeed();
+  WorldSeed = Daily ? runSeed : runSeed + kGoldenRatio * std::uint32_t(WorldsSeeded);
+  ++WorldsSeeded;
+  return WorldSeed;
 }
 
 std::string TForm1::VersionText(int major, int minor, int release, int build) {

@@ -13,6 +13,8 @@
 
 namespace {
 constexpr std::int64_t kLongestFuzzWaitMs = 3000;
+// A fuzzed recording may wait for days; a minute of game time shows what its inputs do.
+constexpr std::int64_t kLongestFuzzGameMs = 60000;
 // A private copy of the assets: what a script makes the game write must not land in the build.
 TestAssetDir* assets = nullptr;
 
@@ -46,8 +48,8 @@ void RunAsRecording(const std::string& text) {
   std::optional<OpenedRecording> recording = OpenRecording(path, why);
   if (!recording) return;
   Simulator sim(ReplayOptionsOf(*recording, FreshGame()));
-  TimedScript inputs(recording->File, recording->BodyLine);
-  PlayRecording(sim, inputs, why, kLongestFuzzWaitMs);
+  const PlayLimits limits{kLongestFuzzWaitMs, [&] { return sim.Time().NowMs() < kLongestFuzzGameMs; }};
+  PlayRecording(sim, *recording, why, limits);
   sim.Quit();
 }
 

@@ -53,7 +53,15 @@ class RecordingHttpClient : public HttpClient {
     Urls.push_back(url);
     return {};
   }
-  std::vector<std::string> Urls;
+  std::string Post(const std::string& url, const std::string& body, const std::string& contentType) override {
+    Posts.push_back({url, body, contentType});
+    return {};
+  }
+  struct SentPost {
+    std::string Url, Body, ContentType;
+  };
+  std::vector<std::string> Urls;  // the GETs
+  std::vector<SentPost> Posts;
 };
 
 class NullFontRasterizer : public FontRasterizer {

@@ -27,11 +27,18 @@ class Timer {
   void SetEnabled(bool enabled);
   void SetInterval(int intervalMs);
   void SetHandler(std::function<void()> handler) { handler_ = std::move(handler); }
+  // The moment it fires next, while it is armed.
+  std::int64_t Due() const { return due_; }
+  // Timers due at the same moment fire in the order of this number: the order they were armed.
+  std::uint64_t ArmSequence() const { return armSequence_; }
+  bool Armed() const { return enabled_ && interval_ > 0; }
+  // Enables it with this interval, due first at dueMs rather than a full interval from now: a
+  // game's recording takes up the timers where the run that recorded it had them.
+  void Resume(int intervalMs, std::int64_t dueMs);
 
  private:
   friend class Scheduler;
   void Arm();
-  bool Armed() const { return enabled_ && interval_ > 0; }
 
   Scheduler& owner_;
   std::string name_;

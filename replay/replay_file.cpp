@@ -7,13 +7,18 @@
 #include <cstring>
 #include <filesystem>
 #include <utility>
+#include <iterator>
+#include <sstream>
 #include <vector>
+
+#include "replay/daily.h"
 
 namespace {
 
 constexpr char kMagic[] = "# mibbetfall recording";
 constexpr char kTableLine[] = "# table ";
 constexpr char kSettingLine[] = "# setting ";
+constexpr char kCarriedLine[] = "# carry ";
 
 }  // namespace
 
@@ -42,12 +47,13 @@ std::string KeyName(char ch) {
 }
 
 std::string ReplayHeaderLines(const ReplayHeader& header) {
-  char date[16];
-  std::snprintf(date, sizeof date, "%04d-%02d-%02d", header.Start.Year, header.Start.Month, header.Start.Day);
   std::string lines = std::string(kMagic) + " version=" + header.Version + " seed=" + std::to_string(header.Seed) +
-                      " date=" + date + "\n";
+                      " date=" + DateText(header.Start);
+  if (header.Daily) lines += " daily=" + DateText(*header.Daily);
+  lines += "\n";
   for (const std::string& line : header.HighScores) lines += kTableLine + line + "\n";
   for (const std::string& line : header.Settings) lines += kSettingLine + line + "\n";
+  for (const std::string& line : header.Carried) lines += kCarriedLine + line + "\n";
   return lines;
 }
 
@@ -71,27 +77,46 @@ LineRead ReadBoundedLine(std::istream& in, std::string& line, std::size_t longes
 
 namespace {
 
-std::optional<ReplayHeader> ReadReplayHeader(const std::string& line, std::string& why) {
-  ReplayHeader header;
-  char version[32] = "";
-  unsigned long seed = 0;
-  char tail = 0;
-  const std::string format = std::string(kMagic) + " version=%31s seed=%lu date=%4d-%2d-%2d%c";
-  const int read = std::sscanf(line.c_str(), format.c_str(), version, &seed, &header.Start.Year, &header.Start.Month,
-                               &header.Start.Day, &tail);
-  if (read != 5 || seed > UINT32_MAX || header.Start.Month < 1 || header.Start.Month > 12 || header.Start.Day < 1 ||
-      header.Start.Day > 31) {
-    why = "not a Mibbetfall recording (its first line is not a recording's header)";
+// The value of "key=value", or nothing when the word is not of that key.
+std::optional<std::string> ValueOf(const std::string& word, const std::string& key) {
+  if (word.size() <= key.size() || word.compare(0, key.size(), key) != 0 || word[key.size()] != '=')
     return std::nullopt;
+  return word.substr(key.size() + 1);
+}
+
+std::optional<std::uint32_t> SeedFromText(const std::string& text) {
+  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  const unsigned long long seed = std::stoull(text);
+  if (seed > UINT32_MAX) return std::nullopt;
+  return std::uint32_t(seed);
+}
+
+}  // namespace
+
+std::optional<ReplayHeader> ReadReplayFirstLine(const std::string& line) {
+  const std::string magic = std::string(kMagic) + " ";
+  if (line.rfind(magic, 0) != 0) return std::nullopt;
+  std::istringstream words(line.substr(magic.size()));
+  std::vector<std::string> word(std::istream_iterator<std::string>(words), {});
+  if (word.size() < 3 || word.size() > 4 || line.back() == ' ') return std::nullopt;
+  const auto version = ValueOf(word[0], "version");
+  const auto seed = SeedFromText(ValueOf(word[1], "seed").value_or(""));
+  const auto start = DateFromText(ValueOf(word[2], "date").value_or(""));
+  if (!version || version->empty() || version->size() > 31 || !seed || !start) return std::nullopt;
+  ReplayHeader header{.Version = *version, .Seed = *seed, .Start = *start};
+  if (word.size() == 4) {
+    header.Daily = DateFromText(ValueOf(word[3], "daily").value_or(""));
+    if (!header.Daily) return std::nullopt;
   }
-  header.Version = version;
-  header.Seed = std::uint32_t(seed);
   return header;
 }
 
-// The table's lines, then the settings' lines, follow the first line; the file is left at the
-// first line of neither kind, counted in lineNumber.
-void ReadHeaderLines(std::ifstream& file, ReplayHeader& header, int& lineNumber) {
+namespace {
+
+// The table's lines, then the settings' lines, then the carried lines follow the first line; the
+// stream is left at the first line of none of these kinds, counted in lineNumber.
+void ReadHeaderLines(std::istream& file, ReplayHeader& header, int& lineNumber) {
   constexpr std::size_t kMostTableLines = 10, kLongestTableLine = 64;
   std::string line;
   for (std::streampos before = file.tellg();; before = file.tellg()) {
@@ -99,8 +124,10 @@ void ReadHeaderLines(std::ifstream& file, ReplayHeader& header, int& lineNumber)
     if (read && line.rfind(kTableLine, 0) == 0 && line.size() <= kLongestTableLine &&
         header.HighScores.size() < kMostTableLines && header.Settings.empty()) {
       header.HighScores.push_back(line.substr(std::strlen(kTableLine)));
-    } else if (read && line.rfind(kSettingLine, 0) == 0) {
+    } else if (read && line.rfind(kSettingLine, 0) == 0 && header.Carried.empty()) {
       header.Settings.push_back(line.substr(std::strlen(kSettingLine)));
+    } else if (read && line.rfind(kCarriedLine, 0) == 0) {
+      header.Carried.push_back(line.substr(std::strlen(kCarriedLine)));
     } else {
       file.clear();
       file.seekg(before);
@@ -112,31 +139,33 @@ void ReadHeaderLines(std::ifstream& file, ReplayHeader& header, int& lineNumber)
 
 }  // namespace
 
-std::optional<ReplayHeader> OpenReplay(const std::string& path, std::ifstream& file, std::string& why, int& bodyLine) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
-    why = "cannot open " + path;
-    return std::nullopt;
-  }
-  file.open(path);
+std::optional<ReplayHeader> ReadReplay(std::istream& in, const std::string& name, std::string& why, int& bodyLine) {
   std::string first;
-  const LineRead firstRead = file ? ReadBoundedLine(file, first, LongestRecordingLine) : LineRead::End;
-  if (firstRead == LineRead::End) {
-    why = "cannot read " + path;
+  if (ReadBoundedLine(in, first, LongestRecordingLine) == LineRead::End) {
+    why = "cannot read " + name;
     return std::nullopt;
   }
-  auto header = ReadReplayHeader(first, why);
-  if (header && header->Version != GameFileVersion()) {
-    why = path + " was recorded by version " + header->Version + "; this is version " + GameFileVersion();
-    return std::nullopt;
-  }
+  auto header = ReadReplayFirstLine(first);
   if (!header) {
-    why = path + " is " + why;
+    why = name + " is not a Mibbetfall recording (its first line is not a recording's header)";
+    return std::nullopt;
+  }
+  if (header->Version != GameFileVersion()) {
+    why = name + " was recorded by version " + header->Version + "; this is version " + GameFileVersion();
     return std::nullopt;
   }
   bodyLine = 2;
-  ReadHeaderLines(file, *header, bodyLine);
+  ReadHeaderLines(in, *header, bodyLine);
   return header;
+}
+
+std::optional<ReplayHeader> OpenReplay(const std::string& path, std::ifstream& file, std::string& why, int& bodyLine) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error) || (file.open(path), !file)) {
+    why = "cannot open " + path;
+    return std::nullopt;
+  }
+  return ReadReplay(file, path, why, bodyLine);
 }
 
 ReplayRecorder::ReplayRecorder(const std::string& path, const ReplayHeader& header, std::int64_t startMs,
@@ -157,6 +186,11 @@ ReplayRecorder::ReplayRecorder(FileWriter file, const std::string& path, const R
   Start(header);
 }
 
+ReplayRecorder::ReplayRecorder(const ReplayHeader& header, std::int64_t startMs, std::int64_t maxBytes)
+    : lastMs_(startMs), bytesLeft_(maxBytes) {
+  Start(header);
+}
+
 ReplayRecorder::~ReplayRecorder() { Flush(); }
 
 void ReplayRecorder::Start(const ReplayHeader& header) {
@@ -167,21 +201,24 @@ void ReplayRecorder::Start(const ReplayHeader& header) {
 }
 
 void ReplayRecorder::Input(std::int64_t nowMs, const std::string& line) {
-  WaitUntil(nowMs);
-  WriteLine(line);
+  WriteLine(WaitLines(lastMs_, nowMs) + line);
+  lastMs_ = std::max(lastMs_, nowMs);
 }
 
 void ReplayRecorder::Flush() {
-  if (buffer_.empty()) return;
-  if (!file_.Write(buffer_)) SayIncomplete();
-  buffer_.clear();
+  if (flushed_ == text_.size()) return;
+  if (file_.IsOpen() && !file_.Failed() && !file_.Write(std::string_view(text_).substr(flushed_))) SayIncomplete();
+  flushed_ = text_.size();
 }
 
 void ReplayRecorder::Close(std::int64_t nowMs) {
-  WaitUntil(nowMs);
+  if (const std::string waits = WaitLines(lastMs_, nowMs); !waits.empty()) WriteLine(waits.substr(0, waits.size() - 1));
+  lastMs_ = std::max(lastMs_, nowMs);
   Flush();
   if (file_.IsOpen() && !file_.Close()) SayIncomplete();
 }
+
+std::string ReplayRecorder::Text(std::int64_t nowMs) const { return text_ + WaitLines(lastMs_, nowMs); }
 
 void ReplayRecorder::SayIncomplete() {
   if (saidIncomplete_ || !file_.Failed()) return;
@@ -189,24 +226,26 @@ void ReplayRecorder::SayIncomplete() {
   std::fprintf(stderr, "mibbetfall: the recording %s is incomplete: %s\n", path_.c_str(), file_.Error().c_str());
 }
 
-void ReplayRecorder::WaitUntil(std::int64_t nowMs) {
+std::string ReplayRecorder::WaitLines(std::int64_t fromMs, std::int64_t toMs) {
   // A replay takes waits of at most a day a line.
   constexpr std::int64_t kLongestWaitLine = 86'400'000;
-  while (nowMs > lastMs_) {
-    const std::int64_t wait = std::min(nowMs - lastMs_, kLongestWaitLine);
-    WriteLine("wait " + std::to_string(wait));
-    lastMs_ += wait;
+  std::string lines;
+  for (std::int64_t at = fromMs; toMs > at;) {
+    const std::int64_t wait = std::min(toMs - at, kLongestWaitLine);
+    lines += "wait " + std::to_string(wait) + "\n";
+    at += wait;
   }
+  return lines;
 }
 
 void ReplayRecorder::WriteLine(const std::string& line) {
-  if (!file_.IsOpen() || file_.Failed() || bytesLeft_ < std::int64_t(line.size()) + 1) return;
-  buffer_ += line;
-  buffer_ += '\n';
+  if (bytesLeft_ < std::int64_t(line.size()) + 1) return;
+  text_ += line;
+  text_ += '\n';
   bytesLeft_ -= std::int64_t(line.size()) + 1;
-  // A burst of input between two flushes still takes little memory.
-  constexpr std::size_t kLargestBuffer = 64 << 10;
-  if (buffer_.size() >= kLargestBuffer) Flush();
+  // A burst of input between two flushes still takes little memory on its way to the file.
+  constexpr std::size_t kLargestUnflushed = 64 << 10;
+  if (text_.size() - flushed_ >= kLargestUnflushed) Flush();
 }
 
 std::string NextRecentRecording(const std::string& folder, std::int64_t unixSeconds, int keep) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,12 @@ struct ReplayHeader {
   // another game under other settings. Empty in a recording made before they were carried, which
   // replays with the asset folder's settings.
   std::vector<std::string> Settings;
+  // The day of a daily challenge the game was played as; nothing for any other game.
+  std::optional<CalendarDate> Daily;
+  // What the run handed this game from the one before it (the switches, the timers' phases, the
+  // ids so far), a "KEY=VALUE" line each, so that the game replays alone as it was played after
+  // others. Empty in a recording made before games were recorded one by one.
+  std::vector<std::string> Carried;
   bool operator==(const ReplayHeader&) const = default;
 };
 
@@ -44,12 +51,18 @@ std::string GameFileVersion();
 std::optional<char> KeyCharacter(const std::string& name);
 std::string KeyName(char ch);
 
-// The header's lines: the first names the build, the seed and the date, one line follows for each
-// line of the high-score table, then one for each setting.
+// The header's lines: the first names the build, the seed, the date and a daily challenge's day;
+// one line follows for each line of the high-score table, then one for each setting, then one
+// for each thing carried over.
 std::string ReplayHeaderLines(const ReplayHeader& header);
-// Reads a recording's header from its file and checks that this build can replay it; the file is
-// left at the first line after the header, whose number is bodyLine.
+// Reads a recording's header and checks that this build can replay it; the stream is left at the
+// first line after the header, whose number is bodyLine. name names the recording in why.
+std::optional<ReplayHeader> ReadReplay(std::istream& in, const std::string& name, std::string& why, int& bodyLine);
+// The same for a file, opened into file.
 std::optional<ReplayHeader> OpenReplay(const std::string& path, std::ifstream& file, std::string& why, int& bodyLine);
+// Only the header's first line: the version, seed and dates, read even from another build's
+// recording. Nothing when it is no recording's first line.
+std::optional<ReplayHeader> ReadReplayFirstLine(const std::string& line);
 
 // How a recording's file is opened. One the player named may be a file of theirs, written over;
 // one the game names for itself is always a new file, so a name already taken is refused. Neither
@@ -57,10 +70,11 @@ std::optional<ReplayHeader> OpenReplay(const std::string& path, std::ifstream& f
 // alone.
 enum class RecordingFile { Named, Fresh };
 
-// Writes a recording as the game is played. Lines gather in memory and reach the file at a
+// Writes a recording as the game is played, and keeps it whole in memory as well (a game's
+// recording is sent to the score server when its score is posted). Lines reach the file at a
 // Flush, so writes to the disk stay rare; a recording that outgrows maxBytes stops growing rather
-// than fill the disk. A write that fails (a full disk) ends the recording there, said once on
-// stderr with the file's name, since a replay of what was kept is not the game played.
+// than fill the disk or the memory. A write that fails (a full disk) ends the file there, said
+// once on stderr with the file's name, since a replay of what was kept is not the game played.
 class ReplayRecorder {
  public:
   ReplayRecorder(const std::string& path, const ReplayHeader& header, std::int64_t startMs,
@@ -68,26 +82,34 @@ class ReplayRecorder {
   // Records into a file already open; path only names it in messages.
   ReplayRecorder(FileWriter file, const std::string& path, const ReplayHeader& header, std::int64_t startMs,
                  std::int64_t maxBytes = 64 << 20);
+  // Records in memory only.
+  ReplayRecorder(const ReplayHeader& header, std::int64_t startMs, std::int64_t maxBytes);
   ~ReplayRecorder();
+  ReplayRecorder(const ReplayRecorder&) = delete;
+  ReplayRecorder& operator=(const ReplayRecorder&) = delete;
   bool Open() const { return file_.IsOpen(); }
   // Why the file could not be opened.
   const std::string& Error() const { return error_; }
+  const std::string& Path() const { return path_; }
   // One input line at this moment of the game's clock.
   void Input(std::int64_t nowMs, const std::string& line);
-  // Hands what the buffer holds to the file, so that a crash loses little of the game.
+  // Hands what the file has not yet had to it, so that a crash loses little of the game.
   void Flush();
   // The last wait, up to the moment the game closed, so that a replay ends where the game did.
   void Close(std::int64_t nowMs);
+  // The recording as a replay of it up to nowMs needs it.
+  std::string Text(std::int64_t nowMs) const;
 
  private:
   void Start(const ReplayHeader& header);
-  void WaitUntil(std::int64_t nowMs);
+  static std::string WaitLines(std::int64_t fromMs, std::int64_t toMs);
   void WriteLine(const std::string& line);
   void SayIncomplete();
 
   std::string path_;
   FileWriter file_;
-  std::string buffer_;
+  std::string text_;
+  std::size_t flushed_ = 0;
   std::string error_;
   std::int64_t lastMs_;
   std::int64_t bytesLeft_;

@@ -15,6 +15,16 @@ void TForm1::PostHighScore() {
   // numbers, but it never posts.
   if (Replaying) return;
   HttpGet("http://" + HISCORESERVER + kPostPath + EncodeScorePost(post));
+  UploadRecording();
+}
+
+// The recording of the game just ended goes after the post: the server re-runs it on the rules and
+// so knows the score without trusting the post. One too large for the server is not sent.
+void TForm1::UploadRecording() {
+  if (!RecordingSoFar) return;
+  const std::string recording = RecordingSoFar();
+  if (recording.empty() || recording.size() > kLargestUploadedRecording) return;
+  Ports.Http.Post("http://" + HISCORESERVER + kRecordingsPath, recording, "text/plain");
 }
 
 // The server's answer carries nothing for the game, and a failure is never the player's concern:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@ constexpr int kNonceFirst = 111111;
 constexpr int kNonceEnd = 999999;
 constexpr int kHighestPostedScore = 16777215;
 constexpr char kPostPath[] = "/mibbets/hiscore.php?q=";
+// Where a game's recording is uploaded after its score's post, and the most the server takes.
+constexpr char kRecordingsPath[] = "/recordings";
+constexpr std::size_t kLargestUploadedRecording = 1 << 20;
 constexpr char kNormalMode = 'E';
 constexpr char kDebugMode = 'X';
 

@@ -45,8 +45,7 @@ int Replay(const std::string& path, const SimulatorOptions& options) {
     return 2;
   }
   Simulator sim(ReplayOptionsOf(*recording, options));
-  TimedScript inputs(recording->File, recording->BodyLine);
-  if (!PlayRecording(sim, inputs, why)) {
+  if (PlayRecording(sim, *recording, why) != PlayEnd::Whole) {
     std::cerr << "mibbetfall-sim: " << path << ": " << why << "\n";
     return 2;
   }

@@ -17,6 +17,7 @@ Simulator::Simulator(const SimulatorOptions& options) {
   game_->HighScoreLines = options.HighScores;
   game_->RecordedSettings = options.Settings;
   game_->RulesOnly = options.RulesOnly;
+  game_->Daily = options.Daily;
   game_->FormCreate();
   driver_ = std::make_unique<GameDriver>(*game_, scheduler_, clock_);
 }

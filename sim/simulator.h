@@ -20,6 +20,7 @@ struct SimulatorOptions {
   bool Replaying = false;
   std::vector<std::string> HighScores;  // a replay's table at its start
   std::optional<TSettings> Settings;  // a replay's settings; none: the asset folder's
+  std::optional<CalendarDate> Daily;  // the day of a daily challenge: every world is the seed's
   // No picture read or shown, no sound played: only the outcome of the inputs counts.
   bool RulesOnly = false;
 };
@@ -28,6 +29,13 @@ class Simulator {
  public:
   explicit Simulator(const SimulatorOptions& options);
   ~Simulator();
+
+  // A replay's game starts where the recording's header says the run left it; false, with why,
+  // when the header's carried state cannot be taken.
+  bool Resume(const ReplayHeader& header, std::string& why) { return driver_->Resume(header, why); }
+  // The recording of the game being played.
+  ReplayRecorder& Recording() { return driver_->Recording(); }
+  GameDriver& Driver() { return *driver_; }
 
   // Advances the virtual clock, firing every timer due on the way in due order.
   void Wait(std::int64_t ms);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <string>
+#include <vector>
 
 #include "platform/curl/background_http_client.h"
 #include "platform/curl/curl_http_client.h"
@@ -16,8 +18,23 @@ class HeldClient : public HttpClient {
     release.get_future().wait();
     return "ok";
   }
+  std::string Post(const std::string& url, const std::string&, const std::string&) override { return Get(url); }
   std::promise<std::string> started;
   std::promise<void> release;
+};
+
+// A server that notes the order requests reach it in.
+class NotingClient : public HttpClient {
+ public:
+  std::string Get(const std::string& url) override {
+    Seen.push_back("GET " + url);
+    return {};
+  }
+  std::string Post(const std::string& url, const std::string& body, const std::string& type) override {
+    Seen.push_back("POST " + url + " " + type + " " + body);
+    return {};
+  }
+  std::vector<std::string> Seen;
 };
 
 TEST(BackgroundHttp, GetReturnsAtOnceAndClosingWaitsForTheRequestInFlight) {
@@ -34,6 +51,20 @@ TEST(BackgroundHttp, GetReturnsAtOnceAndClosingWaitsForTheRequestInFlight) {
     server.release.set_value();
     closed.get();
   }
+}
+
+TEST(BackgroundHttp, RequestsGoOutInTheOrderTheyWereMade) {
+  NotingClient server;
+  {
+    BackgroundHttpClient client(server);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(client.Get("/post" + std::to_string(i)), "");
+      EXPECT_EQ(client.Post("/recordings", "game" + std::to_string(i), "text/plain"), "");
+    }
+  }
+  EXPECT_EQ(server.Seen, (std::vector<std::string>{"GET /post0", "POST /recordings text/plain game0", "GET /post1",
+                                                  "POST /recordings text/plain game1", "GET /post2",
+                                                  "POST /recordings text/plain game2"}));
 }
 
 TEST(BackgroundHttp, ARefusedConnectionIsSilentAndEmpty) {

@@ -16,6 +16,8 @@ EM_JS(int, JsMusicDurationMs, (int track), { return Mibbetfall.music.durationMs(
 EM_JS(int, JsMusicPositionMs, (int track), { return Mibbetfall.music.positionMs(track); });
 EM_JS(void, JsMusicForget, (int track), { Mibbetfall.music.forget(track); });
 EM_JS(void, JsHttpGet, (const char* url), { Mibbetfall.post(UTF8ToString(url)); });
+EM_JS(void, JsHttpPost, (const char* url, const char* body, const char* contentType),
+      { Mibbetfall.upload(UTF8ToString(url), UTF8ToString(body), UTF8ToString(contentType)); });
 EM_JS(int, JsRenderText, (const char* text, int pixelHeight, int bold, int* size),
       { return Mibbetfall.renderText(UTF8ToString(text), pixelHeight, bold, size); });
 EM_JS(int, JsSettingsValueCount, (), { return Mibbetfall.settings.length; });
@@ -62,6 +64,11 @@ std::unique_ptr<MusicTrack> WebMusicDevice::CreateTrack() { return std::make_uni
 
 std::string WebHttpClient::Get(const std::string& url) {
   JsHttpGet(url.c_str());
+  return "";
+}
+
+std::string WebHttpClient::Post(const std::string& url, const std::string& body, const std::string& contentType) {
+  JsHttpPost(url.c_str(), body.c_str(), contentType.c_str());
   return "";
 }
 

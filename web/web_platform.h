@@ -24,10 +24,12 @@ class WebMusicDevice : public MusicDevice {
 };
 
 // Sends the request and returns at once: the game throws the answer away, and the browser must
-// never wait on the network. The post goes to the page's own server, which serves the scores.
+// never wait on the network. The post and the upload go to the page's own server, which serves
+// the scores.
 class WebHttpClient : public HttpClient {
  public:
   std::string Get(const std::string& url) override;
+  std::string Post(const std::string& url, const std::string& body, const std::string& contentType) override;
 };
 
 class WebFontRasterizer : public FontRasterizer {

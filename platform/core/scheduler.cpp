@@ -18,6 +18,13 @@ void Timer::SetEnabled(bool enabled) {
   if (enabled_) Arm();
 }
 
+void Timer::Resume(int intervalMs, std::int64_t dueMs) {
+  interval_ = intervalMs;
+  enabled_ = true;
+  due_ = dueMs;
+  armSequence_ = owner_.nextArmSequence_++;
+}
+
 void Timer::SetInterval(int intervalMs) {
   if (intervalMs == interval_) return;
   interval_ = intervalMs;

@@ -32,6 +32,8 @@ struct CurlHttpClient::Library {
   decltype(&curl_easy_perform) EasyPerform = nullptr;
   decltype(&curl_easy_getinfo) EasyGetinfo = nullptr;
   decltype(&curl_easy_cleanup) EasyCleanup = nullptr;
+  decltype(&curl_slist_append) SlistAppend = nullptr;
+  decltype(&curl_slist_free_all) SlistFreeAll = nullptr;
 
   bool TakeFunctions(std::string& error) {
     return Take(Handle, "curl_global_init", GlobalInit, error) &&
@@ -39,7 +41,9 @@ struct CurlHttpClient::Library {
            Take(Handle, "curl_easy_init", EasyInit, error) && Take(Handle, "curl_easy_setopt", EasySetopt, error) &&
            Take(Handle, "curl_easy_perform", EasyPerform, error) &&
            Take(Handle, "curl_easy_getinfo", EasyGetinfo, error) &&
-           Take(Handle, "curl_easy_cleanup", EasyCleanup, error);
+           Take(Handle, "curl_easy_cleanup", EasyCleanup, error) &&
+           Take(Handle, "curl_slist_append", SlistAppend, error) &&
+           Take(Handle, "curl_slist_free_all", SlistFreeAll, error);
   }
 };
 
@@ -72,7 +76,13 @@ const CurlHttpClient::Library* CurlHttpClient::Open() {
   return library_.get();
 }
 
-std::string CurlHttpClient::Get(const std::string& url) {
+std::string CurlHttpClient::Get(const std::string& url) { return Perform(url, nullptr, ""); }
+
+std::string CurlHttpClient::Post(const std::string& url, const std::string& body, const std::string& contentType) {
+  return Perform(url, &body, contentType);
+}
+
+std::string CurlHttpClient::Perform(const std::string& url, const std::string* upload, const std::string& contentType) {
   const Library* lib = Open();
   if (!lib) return {};
   CURL* curl = lib->EasyInit();
@@ -84,10 +94,18 @@ std::string CurlHttpClient::Get(const std::string& url) {
   lib->EasySetopt(curl, CURLOPT_TIMEOUT_MS, kRequestTimeoutMs);
   lib->EasySetopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
   lib->EasySetopt(curl, CURLOPT_WRITEDATA, &body);
+  curl_slist* headers = nullptr;
+  if (upload) {
+    headers = lib->SlistAppend(nullptr, ("Content-Type: " + contentType).c_str());
+    lib->EasySetopt(curl, CURLOPT_HTTPHEADER, headers);
+    lib->EasySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(upload->size()));
+    lib->EasySetopt(curl, CURLOPT_POSTFIELDS, upload->data());
+  }
   const CURLcode result = lib->EasyPerform(curl);
   long status = 0;
   lib->EasyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   lib->EasyCleanup(curl);
+  lib->SlistFreeAll(headers);
   if (result != CURLE_OK || status < 200 || status >= 300) return {};
   return body;
 }

@@ -14,8 +14,11 @@ class CurlHttpClient : public HttpClient {
   explicit CurlHttpClient(std::string libraryName = "libcurl.so.4");
   ~CurlHttpClient() override;
   std::string Get(const std::string& url) override;
+  std::string Post(const std::string& url, const std::string& body, const std::string& contentType) override;
 
  private:
+  // A GET, or a POST of upload when there is one.
+  std::string Perform(const std::string& url, const std::string* upload, const std::string& contentType);
   struct Library;
   // The library, opened by the first caller; null when it cannot be loaded, and then every
   // request fails as one to an unreachable server does.

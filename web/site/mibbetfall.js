@@ -97,12 +97,20 @@ const Mibbetfall = (() => {
     };
   })();
 
-  // ---- The post: sent to the page's own server, never waited for ----
-  function post(url) {
+  // ---- The post and the upload: sent to the page's own server, never waited for by the game,
+  // one after another in the order the game made them ----
+  let lastRequest = Promise.resolve();
+  function send(url, init) {
     const path = url.replace(/^http:\/\/[^/]*/, "");
-    const abort = new AbortController();
-    const timer = setTimeout(() => abort.abort(), POST_TIMEOUT_MS);
-    fetch(path, {signal: abort.signal, cache: "no-store"}).catch(() => {}).finally(() => clearTimeout(timer));
+    lastRequest = lastRequest.then(() => {
+      const abort = new AbortController();
+      const timer = setTimeout(() => abort.abort(), POST_TIMEOUT_MS);
+      return fetch(path, {...init, signal: abort.signal, cache: "no-store"}).catch(() => {}).finally(() => clearTimeout(timer));
+    });
+  }
+  function post(url) { send(url, {}); }
+  function upload(url, body, contentType) {
+    send(url, {method: "POST", body, headers: {"Content-Type": contentType}});
   }
 
   // ---- System text through a canvas: coverage in the alpha of RGBA rows on the module's heap ----
@@ -238,7 +246,7 @@ const Mibbetfall = (() => {
     api.ready = true;
   }
 
-  const api = {playSound, stopSound, music, post, renderText, showRect, keepHighScores, settings: [], ready: false,
+  const api = {playSound, stopSound, music, post, upload, renderText, showRect, keepHighScores, settings: [], ready: false,
                audio, start};
   return api;
 })();

@@ -1,0 +1,220 @@
+// Each game of a run is recorded on its own, and its recording replays alone to the end the
+// game had in the run: the score server re-runs what a player uploads, and the browser plays it.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "replay/daily.h"
+#include "sim/recording.h"
+#include "sim/verification.h"
+#include "tests/test_support.h"
+
+namespace {
+
+// The end of a game, without the ids (a game recorded alone numbers its things from the start),
+// with where every creature stands and the next numbers of the random source: a replay that drew
+// once more or less than the run, or walked a creature elsewhere, does not end the same.
+std::string OutcomeOf(const TForm1& game) {
+  nlohmann::json outcome = nlohmann::json::parse(DumpOutcome(game));
+  outcome.erase("NextId");
+  for (const auto& creature : game.Mibbets) outcome["Creatures"].push_back({creature->CellX, creature->CellY, int(creature->Kind), creature->Health});
+  GameRandom random = game.Rng;
+  for (int i = 0; i < 4; ++i) outcome["Random"].push_back(random.Random(1 << 30));
+  return outcome.dump();
+}
+
+// What the run's game had when its recording was uploaded.
+struct PlayedGame {
+  std::string Recording;
+  std::string Outcome;
+  int Score = 0;
+};
+
+// Plays in debug mode, where keys add score and end the game: most of a minute of battle for the
+// creatures to score on their own, the score raised by steps past the table's sixth line, the
+// game lost, the name typed and the post answered Y. The game's upload is the last post.
+PlayedGame PlayToUpload(GameFixture& f, const std::string& name) {
+  // The orb stands until Q: the game ends when the test says.
+  if (!f.Game().DbgInvincible) f.Sim->Key("A");
+  for (int i = 0; i < 60; ++i) f.Sim->Key("W");
+  // Creatures placed near the base: the turrets score on them by the rules.
+  for (int column = 0; column < 6; ++column) {
+    f.Sim->Move(201 + 35 * column, 376);
+    f.Sim->Key(std::to_string(1 + column % 3));
+  }
+  f.Sim->Wait(45000);
+  f.Sim->Key("Q");
+  for (int i = 0; i < 400 && f.Game().GameMode != ModeGameOver; ++i) f.Sim->Wait(50);
+  EXPECT_EQ(f.Game().GameMode, ModeGameOver);
+  f.Sim->Press(358, 358);
+  Type(f, name + "\ry");
+  EXPECT_FALSE(f.Sim->Http().Posts.empty());
+  if (f.Sim->Http().Posts.empty()) return {};
+  return {f.Sim->Http().Posts.back().Body, OutcomeOf(f.Game()), f.Game().Score};
+}
+
+// The recording replayed on a simulator of its own, on the rules alone or with every picture.
+std::string ReplayedOutcome(const std::string& text, const std::string& assetDir, bool rulesOnly) {
+  std::string why;
+  std::optional<OpenedRecording> recording = ReadRecording(text, "the upload", why);
+  EXPECT_TRUE(recording) << why;
+  if (!recording) return why;
+  SimulatorOptions options;
+  options.AssetDir = assetDir;
+  options.SystemFonts = false;
+  options.RulesOnly = rulesOnly;
+  Simulator sim(ReplayOptionsOf(*recording, options));
+  EXPECT_EQ(PlayRecording(sim, *recording, why), PlayEnd::Whole) << why;
+  return OutcomeOf(sim.Game());
+}
+
+TEST(GameRecording, EveryGameOfARunReplaysAloneToTheEndItHadInTheRun) {
+  GameFixture f("DEBUG=1\n");
+  // The first game follows the tutorial, left with Esc; the sound is switched off in it, and a
+  // creature is placed, so the second game starts from a run that is not fresh in any way.
+  f.Sim->Press(350, 350);
+  f.Sim->Key("Y");
+  f.Sim->Wait(2500);
+  f.Sim->Key("Esc");
+  ASSERT_EQ(f.Game().GameMode, ModePlaying);
+  f.Sim->Wait(1234);
+  f.Sim->Key("S");
+  f.Sim->Move(201, 376);
+  f.Sim->Key("2");
+  const PlayedGame first = PlayToUpload(f, "ace");
+  // Back to the splash: a click there starts the second game at once.
+  f.Sim->Wait(777);
+  f.Sim->Press(358, 358);
+  ASSERT_EQ(f.Game().GameMode, ModeSplash);
+  f.Sim->Wait(3333);
+  f.Sim->Press(350, 350);
+  ASSERT_EQ(f.Game().GameMode, ModePlaying);
+  const PlayedGame second = PlayToUpload(f, "bob");
+
+  for (const PlayedGame* game : {&first, &second}) {
+    SCOPED_TRACE(game->Recording.substr(0, 200));
+    EXPECT_EQ(ReplayedOutcome(game->Recording, f.Assets.Path(), false), game->Outcome);
+    EXPECT_EQ(ReplayedOutcome(game->Recording, "/dev/null/", true), game->Outcome);
+    EXPECT_EQ(game->Recording.find("keydown Y"), std::string::npos) << "the tutorial is the run's first recording";
+    EXPECT_GT(game->Score, 3000) << "the turrets scored beside the debug key's steps";
+  }
+  EXPECT_NE(second.Recording.find("# carry sound=0"), std::string::npos);
+  EXPECT_EQ(first.Recording.rfind("# mibbetfall recording", 0), 0u);
+}
+
+TEST(GameRecording, AReplayUploadsNothing) {
+  GameFixture f("DEBUG=1\n");
+  f.StartPlaying();
+  const PlayedGame played = PlayToUpload(f, "ace");
+  std::string why;
+  std::optional<OpenedRecording> recording = ReadRecording(played.Recording, "the upload", why);
+  ASSERT_TRUE(recording) << why;
+  SimulatorOptions options;
+  options.AssetDir = f.Assets.Path();
+  options.SystemFonts = false;
+  Simulator sim(ReplayOptionsOf(*recording, options));
+  ASSERT_EQ(PlayRecording(sim, *recording, why), PlayEnd::Whole) << why;
+  EXPECT_TRUE(sim.Http().Posts.empty());
+  EXPECT_TRUE(sim.Http().Urls.empty());
+}
+
+TEST(GameRecording, DamagedCarriedLinesRefuseTheReplayBeforeItStarts) {
+  GameFixture f;
+  const std::string header = f.Sim->Recording().Text(f.Sim->Time().NowMs());
+  for (const std::string& line : {"timer=tmrNowhere,50,10", "sound=2", "timer=tmrTick,0,10", "timer=tmrTick,50",
+                                  "colour=blue"}) {
+    std::string why;
+    std::optional<OpenedRecording> recording = ReadRecording(header + "# carry " + line + "\n", "damaged", why);
+    ASSERT_TRUE(recording) << why;
+    SimulatorOptions options;
+    options.AssetDir = f.Assets.Path();
+    options.SystemFonts = false;
+    Simulator sim(ReplayOptionsOf(*recording, options));
+    EXPECT_EQ(PlayRecording(sim, *recording, why), PlayEnd::Damaged) << line;
+    EXPECT_NE(why.find(line), std::string::npos) << why;
+  }
+}
+
+// The text with every occurrence of from replaced by to.
+std::string Edited(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(Verification, TheReRunNotTheSenderDecidesTheScoreTheNameAndTheMode) {
+  GameFixture f("DEBUG=1\n");
+  f.StartPlaying();
+  const PlayedGame played = PlayToUpload(f, "ace");
+  const std::string& genuine = played.Recording;
+  const std::string scoreKey = "keydown W\nkeyup W\n";
+  const std::size_t firstScoreKey = genuine.find(scoreKey);
+  ASSERT_NE(firstScoreKey, std::string::npos);
+  const std::string oneStepLess = genuine.substr(0, firstScoreKey) + genuine.substr(firstScoreKey + scoreKey.size());
+  const std::string unfinished = genuine.substr(0, genuine.find("keydown Q"));
+  const std::string fiveHours = Edited(genuine, "keydown Q\n", "wait 86400000\nkeydown Q\n");
+  struct Case {
+    const char* what;
+    std::string text;
+    VerifyResult result;
+    int score;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"the genuine recording", genuine, VerifyResult::Verified, played.Score, "ACE"},
+      {"another name typed", Edited(genuine, "keydown a", "keydown z"), VerifyResult::Verified, played.Score, "ZCE"},
+      {"a score step taken out", oneStepLess, VerifyResult::Verified, played.Score - 50, "ACE"},
+      {"another build's", Edited(genuine, "version=" + GameFileVersion(), "version=0.1"), VerifyResult::OtherVersion, 0,
+       ""},
+      {"stopped before its end", unfinished, VerifyResult::Unfinished, 0, ""},
+      {"longer than any sitting", fiveHours, VerifyResult::Limit, 0, ""},
+      {"other rules", Edited(genuine, "# setting MIBBETKILL=50", "# setting MIBBETKILL=5000"),
+       VerifyResult::OtherSettings, 0, ""},
+      {"a line of noise", Edited(genuine, "keydown Q", "rm -rf /"), VerifyResult::Damaged, 0, ""},
+      {"no recording at all", "GET / HTTP/1.1\r\n", VerifyResult::Damaged, 0, ""},
+      {"empty", "", VerifyResult::Damaged, 0, ""},
+  };
+  for (const Case& c : cases) {
+    const Verification verification = VerifyRecording(c.text);
+    EXPECT_EQ(verification.Result, c.result) << c.what << ": " << verification.Why;
+    if (c.result != VerifyResult::Verified) continue;
+    EXPECT_EQ(verification.Score, c.score) << c.what;
+    EXPECT_EQ(verification.Name, c.name) << c.what;
+    EXPECT_EQ(verification.Mode, 'X') << c.what;
+  }
+  EXPECT_EQ(VerifyRecording(genuine, {.CpuSeconds = 0}).Result, VerifyResult::Limit) << "out of processor time";
+}
+
+TEST(DailyChallenge, TheDaysSeedIsFixedAndEveryWorldOfTheRunIsTheDays) {
+  EXPECT_EQ(DailySeed({2026, 12, 11}), 3240173170u);
+  EXPECT_NE(DailySeed({2026, 12, 12}), DailySeed({2026, 12, 11}));
+  EXPECT_EQ(UtcDay(0), (CalendarDate{1970, 1, 1}));
+  EXPECT_EQ(UtcDay(1796947199), (CalendarDate{2026, 12, 10}));
+  EXPECT_EQ(DayBefore({2027, 1, 1}), (CalendarDate{2026, 12, 31}));
+  for (const char* bad : {"2026-02-30", "2026-13-01", "2026-1-01", "2026-01-01x", "", "yesterday"})
+    EXPECT_FALSE(DateFromText(bad)) << bad;
+  EXPECT_EQ(DateFromText("2024-02-29"), (CalendarDate{2024, 2, 29}));
+
+  GameFixture f("DEBUG=1\n");
+  f.Sim.reset();
+  SimulatorOptions options;
+  options.AssetDir = f.Assets.Path();
+  options.SystemFonts = false;
+  options.Today = {2026, 12, 11};
+  options.Seed = DailySeed(options.Today);
+  options.Daily = options.Today;
+  f.Sim = std::make_unique<Simulator>(options);
+  f.StartPlaying();
+  const PlayedGame first = PlayToUpload(f, "ace");
+  EXPECT_NE(first.Recording.find("seed=3240173170 date=2026-12-11 daily=2026-12-11\n"), std::string::npos);
+  f.Sim->Press(358, 358);
+  EXPECT_EQ(f.Game().WorldSeed, DailySeed(options.Today)) << "a second try plays the same world";
+  const Verification verified = VerifyRecording(first.Recording);
+  EXPECT_EQ(verified.Result, VerifyResult::Verified);
+  EXPECT_EQ(verified.Daily, options.Daily);
+}
+
+}  // namespace
