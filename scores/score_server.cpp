@@ -16,7 +16,6 @@ constexpr std::size_t kLongestTarget = 512;
 constexpr std::size_t kLargestBody = 1024;
 // A thirty-minute game records in well under 100 kB; a megabyte leaves room for the longest.
 constexpr std::size_t kLargestRecording = 1 << 20;
-constexpr char kRecordingsPath[] = "/recordings";
 // An idle keep-alive connection would otherwise hold up a stop for five seconds.
 constexpr time_t kKeepAliveSeconds = 1;
 constexpr time_t kReadTimeoutSeconds = 5;
