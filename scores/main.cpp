@@ -1,5 +1,7 @@
-// mibbetfall-scores: the online high-score table the game posts to.
+// mibbetfall-scores: the online high-score table the game posts to, and the verifier of the
+// recordings that prove its scores.
 //   mibbetfall-scores [--listen HOST:PORT] [--db FILE] [--rate-limit POSTS_A_MINUTE] [--site DIR]
+//                     [--verifiers N] [--upload-limit UPLOADS_A_MINUTE] [--recordings-mb MB]
 // Port 0 takes a free port; the first line printed names the address served. SIGINT or SIGTERM
 // stops it cleanly.
 #include <algorithm>
@@ -14,11 +16,13 @@
 #include "platform/files.h"
 #include "scores/score_server.h"
 #include "scores/sqlite_score_store.h"
+#include "sim/verification.h"
 
 namespace {
 
 constexpr char kUsage[] =
-    "usage: mibbetfall-scores [--listen HOST:PORT] [--db FILE] [--rate-limit POSTS_A_MINUTE] [--site DIR]\n";
+    "usage: mibbetfall-scores [--listen HOST:PORT] [--db FILE] [--rate-limit POSTS_A_MINUTE] [--site DIR]\n"
+    "                         [--verifiers N] [--upload-limit UPLOADS_A_MINUTE] [--recordings-mb MB]\n";
 
 struct Arguments {
   std::string Host = "127.0.0.1";
@@ -26,6 +30,9 @@ struct Arguments {
   std::string Database;
   int PostsPerMinute = ServerOptions{}.PostsPerMinute;
   std::string Site;  // the browser version's folder, served under /play/
+  int Verifiers = ServerOptions{}.Verifiers;
+  int UploadsPerMinute = ServerOptions{}.UploadsPerMinute;
+  std::int64_t MostRecordingBytes = ServerOptions{}.MostRecordingBytes;
 };
 
 std::optional<int> WholeNumber(std::string_view text, int lowest, int highest) {
@@ -54,10 +61,30 @@ bool ReadDatabase(std::string_view text, Arguments& arguments) {
   return !text.empty();
 }
 
+bool ReadNumber(std::string_view text, int lowest, int highest, int& into) {
+  const auto number = WholeNumber(text, lowest, highest);
+  into = number.value_or(into);
+  return number.has_value();
+}
+
 bool ReadRateLimit(std::string_view text, Arguments& arguments) {
-  const auto limit = WholeNumber(text, 0, 1000000);
-  arguments.PostsPerMinute = limit.value_or(0);
-  return limit.has_value();
+  return ReadNumber(text, 0, 1000000, arguments.PostsPerMinute);
+}
+
+bool ReadUploadLimit(std::string_view text, Arguments& arguments) {
+  return ReadNumber(text, 0, 1000000, arguments.UploadsPerMinute);
+}
+
+// More re-runs at once than cores only slows each of them down.
+bool ReadVerifiers(std::string_view text, Arguments& arguments) {
+  return ReadNumber(text, 1, 64, arguments.Verifiers);
+}
+
+bool ReadRecordingMegabytes(std::string_view text, Arguments& arguments) {
+  int megabytes = 0;
+  if (!ReadNumber(text, 1, 100000000, megabytes)) return false;
+  arguments.MostRecordingBytes = std::int64_t{megabytes} << 20;
+  return true;
 }
 
 bool ReadSite(std::string_view text, Arguments& arguments) {
@@ -67,7 +94,9 @@ bool ReadSite(std::string_view text, Arguments& arguments) {
 
 using OptionReader = bool (*)(std::string_view, Arguments&);
 constexpr std::pair<std::string_view, OptionReader> kOptions[] = {
-    {"--listen", ReadListenAddress}, {"--db", ReadDatabase}, {"--rate-limit", ReadRateLimit}, {"--site", ReadSite}};
+    {"--listen", ReadListenAddress},   {"--db", ReadDatabase},        {"--rate-limit", ReadRateLimit},
+    {"--site", ReadSite},              {"--verifiers", ReadVerifiers}, {"--upload-limit", ReadUploadLimit},
+    {"--recordings-mb", ReadRecordingMegabytes}};
 
 std::optional<Arguments> ReadArguments(int argc, char** argv) {
   if (argc % 2 == 0) return std::nullopt;  // an option without its value
@@ -119,7 +148,11 @@ int main(int argc, char** argv) {
                  error.c_str());
     return 1;
   }
-  ScoreServer server(*store, ServerOptions{.PostsPerMinute = arguments->PostsPerMinute});
+  ScoreServer server(*store, ServerOptions{.PostsPerMinute = arguments->PostsPerMinute,
+                                           .Verify = [](const std::string& text) { return VerifyRecording(text); },
+                                           .Verifiers = arguments->Verifiers,
+                                           .UploadsPerMinute = arguments->UploadsPerMinute,
+                                           .MostRecordingBytes = arguments->MostRecordingBytes});
   if (!arguments->Site.empty() && !server.ServeSite(arguments->Site)) {
     std::fprintf(stderr, "mibbetfall-scores: %s is not a folder to serve\n", arguments->Site.c_str());
     return 1;

@@ -26,6 +26,9 @@ tbody tr:nth-child(odd) { background: #17161c; }
 tbody tr:first-child td { color: #e8b830; }
 .number { text-align: right; font-variant-numeric: tabular-nums; }
 .empty { text-align: center; color: #7d786c; padding: 2rem; }
+a { color: #e8b830; }
+.verified { font-size: 0.8rem; margin-left: 0.6rem; }
+h2 { color: #e8b830; font-weight: normal; font-size: 1.2rem; margin: 2.5rem 0 1rem; }
 </style>
 </head>
 <body>
@@ -36,9 +39,11 @@ tbody tr:first-child td { color: #e8b830; }
 <tbody>
 )html";
 
-constexpr char kPageFoot[] = R"html(</tbody>
+constexpr char kTableFoot[] = R"html(</tbody>
 </table>
-</main>
+)html";
+
+constexpr char kPageFoot[] = R"html(</main>
 </body>
 </html>
 )html";
@@ -56,6 +61,40 @@ std::string PostedDate(std::int64_t postedAt) {
 std::string Cell(const std::string& value, const char* cellClass = nullptr) {
   const std::string opening = cellClass ? std::string("<td class=\"") + cellClass + "\">" : "<td>";
   return opening + HtmlEscape(value) + "</td>";
+}
+
+std::string WatchAnchor(std::int64_t recording, const char* text) {
+  return "<a class=\"verified\" href=\"" + WatchLink(recording) + "\">" + text + "</a>";
+}
+
+// The name's cell holds the mark, so that every row keeps its four cells.
+std::string NameCell(const PageEntry& entry) {
+  const std::string name = HtmlEscape(ShownName(entry.Post.Name));
+  if (entry.Recording == 0) return "<td>" + name + "</td>";
+  return "<td>" + name + WatchAnchor(entry.Recording, "verified: watch") + "</td>";
+}
+
+std::string DailySection(const ScorePage& page) {
+  std::string section = "<h2>Daily challenge " + HtmlEscape(page.Day) +
+                        "</h2>\n<p>Everyone plays the same world today: <a href=\"/play/?daily\">play the "
+                        "day&#39;s challenge</a>.</p>\n";
+  if (page.Daily.empty()) return section + "<p class=\"empty\">No verified games today yet</p>\n";
+  section += "<ol>\n";
+  for (const ListedRecording& game : page.Daily) {
+    const std::string name = game.Name.empty() ? "(no name)" : game.Name;
+    section += "<li>" + std::to_string(game.Score) + " " + HtmlEscape(name) + WatchAnchor(game.Id, "watch") + "</li>\n";
+  }
+  return section + "</ol>\n";
+}
+
+nlohmann::json DatedLine(const ListedRecording& recording) {
+  return {{"id", recording.Id}, {"score", recording.Score}, {"name", recording.Name},
+          {"date", PostedDate(recording.PostedAt)}};
+}
+
+// Names are the font's characters only, but a damaged database must not end the request.
+std::string JsonText(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace
@@ -87,14 +126,17 @@ std::string HtmlEscape(std::string_view text) {
   return escaped;
 }
 
-std::string ScorePageHtml(const std::vector<StoredScore>& best) {
-  std::string page = kPageHead;
-  for (std::size_t i = 0; i < best.size(); ++i) {
-    page += "<tr>" + Cell(std::to_string(i + 1), "number") + Cell(std::to_string(best[i].Score), "number") +
-            Cell(ShownName(best[i].Name)) + Cell(PostedDate(best[i].PostedAt)) + "</tr>\n";
+std::string WatchLink(std::int64_t recording) { return "/play/?replay=" + std::to_string(recording); }
+
+std::string ScorePageHtml(const ScorePage& page) {
+  std::string html = kPageHead;
+  for (std::size_t i = 0; i < page.Best.size(); ++i) {
+    const StoredScore& post = page.Best[i].Post;
+    html += "<tr>" + Cell(std::to_string(i + 1), "number") + Cell(std::to_string(post.Score), "number") +
+            NameCell(page.Best[i]) + Cell(PostedDate(post.PostedAt)) + "</tr>\n";
   }
-  if (best.empty()) page += kNoScoresRow;
-  return page + kPageFoot;
+  if (page.Best.empty()) html += kNoScoresRow;
+  return html + kTableFoot + DailySection(page) + kPageFoot;
 }
 
 std::string ScoreTableJson(const std::vector<StoredScore>& best) {
@@ -105,6 +147,27 @@ std::string ScoreTableJson(const std::vector<StoredScore>& best) {
                       {"name", ShownName(best[i].Name)},
                       {"date", PostedDate(best[i].PostedAt)}});
   }
-  // Names are the font's characters only, but a damaged database must not end the request.
-  return nlohmann::json{{"scores", scores}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  return JsonText({{"scores", scores}});
+}
+
+std::string VerifiedTableJson(const std::vector<ListedRecording>& normal, const std::vector<ListedRecording>& debug) {
+  nlohmann::json table = {{std::string(1, kNormalMode), nlohmann::json::array()},
+                          {std::string(1, kDebugMode), nlohmann::json::array()}};
+  for (const ListedRecording& recording : normal) table[std::string(1, kNormalMode)].push_back(DatedLine(recording));
+  for (const ListedRecording& recording : debug) table[std::string(1, kDebugMode)].push_back(DatedLine(recording));
+  return JsonText(table);
+}
+
+std::string OtherVersionsJson(const std::vector<ListedRecording>& recordings) {
+  nlohmann::json byVersion = nlohmann::json::object();
+  for (const ListedRecording& recording : recordings)
+    byVersion[recording.Version].push_back({{"id", recording.Id}, {"date", PostedDate(recording.PostedAt)}});
+  return JsonText(byVersion);
+}
+
+std::string DailyTableJson(const std::vector<ListedRecording>& table) {
+  nlohmann::json lines = nlohmann::json::array();
+  for (const ListedRecording& game : table)
+    lines.push_back({{"id", game.Id}, {"score", game.Score}, {"name", game.Name}});
+  return JsonText(lines);
 }

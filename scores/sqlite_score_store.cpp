@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdio>
 
+#include "scores/sqlite_binding.h"
+
 namespace {
 
 // WAL with synchronous NORMAL: a post commits by appending to the log, without waiting for the
@@ -34,25 +36,6 @@ constexpr char kPrune[] =
 
 constexpr std::array<char, 2> kModes = {kNormalMode, kDebugMode};
 
-void BindOne(sqlite3_stmt* statement, int index, std::int64_t value) { sqlite3_bind_int64(statement, index, value); }
-
-void BindOne(sqlite3_stmt* statement, int index, const std::string& value) {
-  sqlite3_bind_text(statement, index, value.data(), int(value.size()), SQLITE_TRANSIENT);
-}
-
-template <typename... Values>
-void Bind(sqlite3_stmt* statement, const Values&... values) {
-  int index = 0;
-  (BindOne(statement, ++index, values), ...);
-}
-
-std::string ColumnText(sqlite3_stmt* statement, int column) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-  return text ? text : "";
-}
-
-std::string ModeText(char mode) { return std::string(1, mode); }
-
 }  // namespace
 
 void SqliteScoreStore::StatementDeleter::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -73,7 +56,7 @@ std::unique_ptr<SqliteScoreStore> SqliteScoreStore::Open(const std::string& path
     return nullptr;
   }
   std::unique_ptr<SqliteScoreStore> store(new SqliteScoreStore(db, limits));
-  if (!store->Prepare(error) || !store->PruneToLimits()) {
+  if (!store->Prepare(error) || !store->PrepareRecordings(error) || !store->PruneToLimits()) {
     if (error.empty()) error = sqlite3_errmsg(db);
     return nullptr;
   }
@@ -81,11 +64,8 @@ std::unique_ptr<SqliteScoreStore> SqliteScoreStore::Open(const std::string& path
 }
 
 bool SqliteScoreStore::Prepare(std::string& error) {
-  if (sqlite3_exec(db_.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    error = sqlite3_errmsg(db_.get());
-    return false;
-  }
-  const std::pair<Statement*, const char*> statements[] = {
+  if (!RunSchema(kSchema, error)) return false;
+  const StatementSource statements[] = {
       {&begin_, "BEGIN IMMEDIATE"},
       {&commit_, "COMMIT"},
       {&rollback_, "ROLLBACK"},
@@ -95,6 +75,16 @@ bool SqliteScoreStore::Prepare(std::string& error) {
       {&count_, "SELECT count(*) FROM posts"},
       {&newest_, "SELECT coalesce(max(id), 0) FROM posts"},
   };
+  return PrepareStatements(statements, error);
+}
+
+bool SqliteScoreStore::RunSchema(const char* schema, std::string& error) {
+  if (sqlite3_exec(db_.get(), schema, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  error = sqlite3_errmsg(db_.get());
+  return false;
+}
+
+bool SqliteScoreStore::PrepareStatements(std::span<const StatementSource> statements, std::string& error) {
   for (const auto& [statement, sql] : statements) {
     sqlite3_stmt* prepared = nullptr;
     if (sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr) != SQLITE_OK) {

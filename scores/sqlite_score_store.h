@@ -1,10 +1,13 @@
 // The score store in one SQLite file. One connection serves every thread, one statement at a
-// time: a post and a read of the table each take well under a millisecond.
+// time: a post and a read of the table each take well under a millisecond. The recordings'
+// half lives in sqlite_recordings.cpp.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
+#include <utility>
 
 #include "scores/score_store.h"
 
@@ -22,6 +25,15 @@ class SqliteScoreStore : public ScoreStore {
   std::optional<std::vector<StoredScore>> Best(char mode, int n) const override;
   std::optional<std::int64_t> CountPosts() const override;
 
+  std::optional<KeptRecording> AddRecording(const std::string& text, const RecordingFacts& facts) override;
+  std::optional<KeptRecording> FindRecording(const std::string& text) const override;
+  std::optional<std::string> RecordingText(std::int64_t id) const override;
+  std::int64_t RecordingBytes() const override;
+  std::optional<std::vector<ListedRecording>> BestVerified(char mode, int n) const override;
+  std::optional<std::int64_t> VerifiedRecordingOf(char mode, int score, const std::string& name) const override;
+  std::optional<std::vector<ListedRecording>> DailyBest(const std::string& day, int n) const override;
+  std::optional<std::vector<ListedRecording>> OtherVersions(int n) const override;
+
  private:
   struct DatabaseCloser {
     void operator()(sqlite3* db) const;
@@ -31,8 +43,13 @@ class SqliteScoreStore : public ScoreStore {
   };
   using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
+  using StatementSource = std::pair<Statement*, const char*>;
+
   SqliteScoreStore(sqlite3* db, StoreLimits limits);
   bool Prepare(std::string& error);
+  bool PrepareRecordings(std::string& error);
+  bool RunSchema(const char* schema, std::string& error);
+  bool PrepareStatements(std::span<const StatementSource> statements, std::string& error);
   bool PruneToLimits();
   // Each of these takes a prepared statement back to its start, whatever happened, and logs a failure.
   bool Run(const Statement& statement) const;
@@ -41,10 +58,16 @@ class SqliteScoreStore : public ScoreStore {
   // Commits when work succeeds, else rolls back.
   bool InTransaction(const std::function<bool()>& work);
   bool Prune(std::int64_t newestId);
+  // Expects the store's lock held.
+  std::optional<KeptRecording> FindRecordingLocked(const std::string& text, std::int64_t hash) const;
+  std::optional<std::vector<ListedRecording>> ListRecordings(const Statement& statement) const;
 
   // Declared before the statements, so that they are finalised before the database closes.
   std::unique_ptr<sqlite3, DatabaseCloser> db_;
   const StoreLimits limits_;
   mutable std::mutex mutex_;
   Statement begin_, commit_, rollback_, insert_, prune_, best_, count_, newest_;
+  Statement findRecording_, insertRecording_, recordingText_, sumRecordingBytes_, bestVerified_, verifiedOf_,
+      dailyBest_, otherVersions_;
+  std::int64_t keptRecordingBytes_ = 0;  // counted once at opening, then kept up to date
 };

@@ -14,40 +14,16 @@
 #include "scores/score_page.h"
 #include "scores/score_server.h"
 #include "scores/sqlite_score_store.h"
+#include "tests/score_server_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr std::int64_t kMarchFirst2026 = 1772323200;  // midnight, UTC
 constexpr std::int64_t kMinuteMs = 60000;
 
-// A folder of its own for a test's database, removed with everything in it at the end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "mibbetfall-scores-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data()) ? pattern : "";
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
-
 ScorePost Post(int score, const std::string& name, char mode = kNormalMode, int nonce = 500000) {
   return {nonce, score, PaddedPostName(name), mode};
-}
-
-std::unique_ptr<SqliteScoreStore> OpenStore(const std::string& file, StoreLimits limits = {}) {
-  std::string error;
-  auto store = SqliteScoreStore::Open(file, limits, error);
-  EXPECT_NE(store, nullptr) << error;
-  return store;
 }
 
 std::vector<int> BestScores(const ScoreStore& store, char mode, int n) {
@@ -177,7 +153,8 @@ TEST(ScorePage, EscapesEveryCharacterThatMeansSomethingInHtml) {
 }
 
 TEST(ScorePage, ShowsEachStoredNameEscapedInItsCellAndLoadsNothingFromElsewhere) {
-  const std::string page = ScorePageHtml({{900, "<b>&</b>    ", kMarchFirst2026}, {40, "  ACE       ", 0}});
+  const std::string page =
+      ScorePageHtml({.Best = {{{900, "<b>&</b>    ", kMarchFirst2026}}, {{40, "  ACE       ", 0}}}});
   EXPECT_NE(page.find("MIBBETFALL HIGH SCORES"), std::string::npos);
   EXPECT_NE(page.find("<td>&lt;b&gt;&amp;&lt;/b&gt;</td><td>2026-03-01</td>"), std::string::npos) << page;
   EXPECT_EQ(page.find("<b>&"), std::string::npos);
@@ -186,6 +163,9 @@ TEST(ScorePage, ShowsEachStoredNameEscapedInItsCellAndLoadsNothingFromElsewhere)
   for (const char* external : {"http", "src=", "<link", "<script", "@import", "url("})
     EXPECT_EQ(page.find(external), std::string::npos) << external;
   EXPECT_NE(ScorePageHtml({}).find("No scores yet"), std::string::npos);
+  EXPECT_NE(ScorePageHtml({.Day = "2026-03-01", .Daily = {{.Id = 3, .Score = 70, .Name = "<i>"}}})
+                .find("<li>70 &lt;i&gt;<a class=\"verified\" href=\"/play/?replay=3\">watch</a></li>"),
+            std::string::npos);
 }
 
 // A real server on a free local port over a store of its own, with clocks the test moves.
@@ -352,7 +332,7 @@ TEST(ScoreServer, ServesTheBrowserGameUnderPlayBesideItsTable) {
   ASSERT_TRUE(module);
   EXPECT_EQ(module->get_header_value("Content-Type"), "application/wasm") << "browsers compile only this type";
   EXPECT_EQ(client.Get("/play/../scores.sqlite3")->status, 404) << "nothing outside the folder";
-  EXPECT_EQ(client.Get("/")->body, ScorePageHtml({})) << "the table stays at the root";
+  EXPECT_EQ(client.Get("/")->body.find("<canvas>"), std::string::npos) << "the table stays at the root";
 }
 
 }  // namespace
