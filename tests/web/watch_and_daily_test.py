@@ -5,7 +5,7 @@ A game played by the simulator is uploaded to a real score server serving the br
 /play/?replay=ID must show, paused at two moments, exactly the simulator's frames of the same
 recording at those moments, and play on at 8x. Then /play/?daily is played in debug mode (keys add
 score and end the game) to the post question and answered Y: the recording the page uploads carries the day's seed
-and date, and the server ranks it on the day's table. Skipped (77) without chromium.
+and date. Skipped (77) without chromium.
 
     watch_and_daily_test.py SITE_DIR MIBBETFALL_SIM MIBBETFALL_SCORES
 """
@@ -132,17 +132,18 @@ def main():
 
         play_daily(browser, base)
         today = datetime.datetime.now(datetime.timezone.utc).date().isoformat()
+        # A game in debug mode is kept as verified in its own mode, never ranked on the day's table.
         deadline = time.monotonic() + 20
-        ranked = []
-        while not ranked and time.monotonic() < deadline:
-            ranked = [e for e in get_json(f"{base}/daily.json?date={today}") if e.get("name") == "DAY"]
+        kept = []
+        while not kept and time.monotonic() < deadline:
+            kept = [e for e in get_json(f"{base}/verified.json").get("X", []) if e.get("name") == "DAY"]
             time.sleep(0.2)
-        assert ranked, f"the daily game was not ranked on {today}'s table"
-        with urllib.request.urlopen(f"{base}/recordings/{ranked[0]['id']}", timeout=10) as reply:
+        assert kept, "the daily game's recording did not reach the server"
+        with urllib.request.urlopen(f"{base}/recordings/{kept[0]['id']}", timeout=10) as reply:
             first = reply.readline().decode()
         assert f" seed={daily_seed(today)} " in first and first.rstrip().endswith(f" daily={today}"), first
         print(f"a recorded game watched in the browser equals the simulator's frames at {MOMENTS_MS} ms;"
-              f" the daily game of {today} was uploaded with seed {daily_seed(today)} and ranked")
+              f" the daily game of {today} was uploaded with seed {daily_seed(today)}")
         return 0
     finally:
         if browser:
