@@ -1,8 +1,7 @@
 // The score server's re-run of an uploaded recording: verifications per second of processor
-// time, which says how many uploads a core can take. A typical game is bench/long_game.replay
-// (or the file named by MIBBETFALL_VERIFY_TYPICAL); the thirty-minute game is the file named by
-// MIBBETFALL_VERIFY_LONG, or else that game's header with thirty minutes of waiting and no input,
-// which the rules play through just as they would a long game.
+// time, which says how many uploads a core can take, for a typical ten-minute game and a
+// thirty-minute one. Either may be replaced by a recording named in MIBBETFALL_VERIFY_TYPICAL or
+// MIBBETFALL_VERIFY_LONG.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,11 +10,10 @@
 #include <sstream>
 #include <string>
 
+#include "replay/replay_file.h"
 #include "sim/verification.h"
 
 namespace {
-
-constexpr int kThirtyMinutesInSeconds = 30 * 60;
 
 std::string FileText(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -24,27 +22,26 @@ std::string FileText(const std::string& path) {
   return text.str();
 }
 
-std::string RecordingFrom(const char* variable, const std::string& fallback) {
-  const char* path = std::getenv(variable);
-  return FileText(path ? path : fallback);
+// A header of this build's, so that the recordings stay playable across versions.
+std::string HeaderLine() {
+  return ReplayHeaderLines({.Version = GameFileVersion(), .Seed = 11, .Start = {2026, 3, 1}});
+}
+
+// A debug-mode battle: the orb invincible for the minutes given, then lost. The creatures mass
+// as in a long game played well.
+std::string BattleOf(int minutes) {
+  return HeaderLine() + "# setting DEBUG=1\npress 350 350\nkey N\nkey A\nwait " + std::to_string(minutes * 60000) +
+         "\nkey A\nwait 120000\n";
 }
 
 std::string TypicalGame() {
-  return RecordingFrom("MIBBETFALL_VERIFY_TYPICAL", std::string(MIBBETFALL_BENCH_DIR) + "/long_game.replay");
-}
-
-std::string HeaderOf(const std::string& recording) {
-  std::istringstream lines(recording);
-  std::string header;
-  for (std::string line; std::getline(lines, line) && line.starts_with("#");) header += line + "\n";
-  return header;
+  if (const char* path = std::getenv("MIBBETFALL_VERIFY_TYPICAL")) return FileText(path);
+  return BattleOf(10);
 }
 
 std::string ThirtyMinuteGame() {
   if (const char* path = std::getenv("MIBBETFALL_VERIFY_LONG")) return FileText(path);
-  std::string recording = HeaderOf(TypicalGame());
-  for (int second = 0; second < kThirtyMinutesInSeconds; ++second) recording += "wait 1000\n";
-  return recording;
+  return BattleOf(30);
 }
 
 double ProcessSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
