@@ -1,16 +1,18 @@
 // Each game of a run is recorded on its own, and its recording replays alone to the end the
 // game had in the run: the score server re-runs what a player uploads, and the browser plays it.
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
+#include <httplib.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "replay/daily.h"
+#include "scores/score_server.h"
 #include "sim/recording.h"
 #include "sim/verification.h"
+#include "tests/score_server_support.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -183,6 +185,41 @@ TEST(Verification, TheReRunNotTheSenderDecidesTheScoreTheNameAndTheMode) {
     EXPECT_EQ(verification.Mode, 'X') << c.what;
   }
   EXPECT_EQ(VerifyRecording(genuine, {.CpuSeconds = 0}).Result, VerifyResult::Limit) << "out of processor time";
+}
+
+TEST(Verification, TheScoreServerRanksWhatTheReRunGivesNotWhatTheUploadClaims) {
+  GameFixture f("DEBUG=1\n");
+  f.StartPlaying();
+  const PlayedGame played = PlayToUpload(f, "ace");
+  ScratchFolder folder;
+  const auto store = OpenStore(folder.File("scores.sqlite3"));
+  ScoreServer server(*store, {.PostsPerMinute = 0, .Verify = [](const std::string& text) { return VerifyRecording(text); },
+                              .UploadsPerMinute = 0});
+  const int port = server.Bind("127.0.0.1", 0);
+  server.Start();
+  httplib::Client client("127.0.0.1", port);
+  const auto upload = [&](const std::string& text) {
+    const auto reply = client.Post("/recordings", text, "text/plain");
+    return reply ? std::pair{reply->status, nlohmann::json::parse(reply->body, nullptr, false)}
+                 : std::pair{-1, nlohmann::json()};
+  };
+  const std::string renamed = Edited(played.Recording, "keydown a", "keydown z");
+  const std::string reseeded = Edited(played.Recording, " seed=", " seed=1");
+  const std::pair<int, nlohmann::json> genuine = upload(played.Recording);
+  EXPECT_EQ(genuine.first, 201);
+  EXPECT_EQ(genuine.second.value("score", -1), played.Score);
+  EXPECT_EQ(genuine.second.value("name", ""), "ACE");
+  EXPECT_EQ(upload(played.Recording), genuine) << "the same recording is kept once";
+  EXPECT_EQ(upload(renamed).second.value("name", ""), "ZCE");
+  const Verification rerun = VerifyRecording(reseeded);
+  EXPECT_EQ(upload(reseeded).second.value("score", -1), rerun.Score) << "another world: its own score";
+  EXPECT_EQ(upload(Edited(played.Recording, "# setting MIBBETKILL=50", "# setting MIBBETKILL=500")).second.value(
+                "reason", ""),
+            "settings");
+  const auto kept = client.Get("/recordings/" + std::to_string(genuine.second.value("id", 0)));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->body, played.Recording);
+  server.Stop();
 }
 
 TEST(DailyChallenge, TheDaysSeedIsFixedAndEveryWorldOfTheRunIsTheDays) {

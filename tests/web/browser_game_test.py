@@ -171,6 +171,15 @@ def serve(folder):
     return server
 
 
+def why_skipped(site):
+    """Why a browser test cannot run here (no chromium, no browser version built), or None."""
+    if not os.path.exists(CHROMIUM):
+        return "no chromium: skipped"
+    if not os.path.exists(os.path.join(site, "mibbetfall-game.wasm")):
+        return f"no browser version in {site} (./web.sh or ./test.sh builds it): skipped"
+    return None
+
+
 def debug_site(site, work):
     """A copy of the built site in debug mode, its other files linked."""
     own = os.path.join(work, "site")
@@ -190,11 +199,8 @@ def cell(n):
 
 def main():
     site, sim = sys.argv[1], sys.argv[2]
-    if not os.path.exists(CHROMIUM):
-        print("no chromium: skipped")
-        return SKIPPED
-    if not os.path.exists(os.path.join(site, "mibbetfall-game.wasm")):
-        print(f"no browser version in {site} (./web.sh or ./test.sh builds it): skipped")
+    if why := why_skipped(site):
+        print(why)
         return SKIPPED
     work = tempfile.mkdtemp()
     try:

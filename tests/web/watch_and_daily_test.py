@@ -21,7 +21,7 @@ import time
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_game_test import CHROMIUM, HEIGHT, SKIPPED, WIDTH, DevTools, bmp_region, debug_site  # noqa: E402
+from browser_game_test import HEIGHT, SKIPPED, WIDTH, DevTools, bmp_region, debug_site, why_skipped  # noqa: E402
 
 MOMENTS_MS = (4000, 21000)
 # A game left to itself: the creatures bring the orb down within a minute.
@@ -102,11 +102,8 @@ def play_daily(browser, base):
 
 def main():
     site, sim, scores = sys.argv[1:4]
-    if not os.path.exists(CHROMIUM):
-        print("no chromium: skipped")
-        return SKIPPED
-    if not os.path.exists(os.path.join(site, "mibbetfall-game.wasm")):
-        print(f"no browser version in {site} (./web.sh or ./test.sh builds it): skipped")
+    if why := why_skipped(site):
+        print(why)
         return SKIPPED
     work = tempfile.mkdtemp()
     server = browser = None
