@@ -154,6 +154,16 @@ class TForm1 : public TGameState {
   std::string OrderSignFromMenu(int direction);
   void BuyBuilder();
   static void StartWarningFlash(TShape& frame);
+  // The items of the build menu: the four signs by direction (0 down, 1 up, 2 left, 3 right),
+  // Get and Destroy.
+  enum class BuildMenuChoice { SignDown, SignUp, SignLeft, SignRight, Get, Destroy };
+  struct PixelPoint {
+    int X, Y;
+  };
+  // A pixel of the menu, from its top-left corner, that points at the item alone.
+  static PixelPoint BuildMenuPointOf(BuildMenuChoice choice);
+  // Window pixels at the middle of a field cell.
+  PixelPoint CellCentre(int cellX, int cellY) const;
 
   // ---- Screens ----
   void StartGame();

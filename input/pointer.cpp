@@ -43,6 +43,20 @@ void RemoveLayersTagged(LayeredImage& image, int tag) {
 
 }  // namespace
 
+TForm1::PixelPoint TForm1::BuildMenuPointOf(BuildMenuChoice choice) {
+  const int tag = choice == BuildMenuChoice::Get       ? kGatherItem
+                  : choice == BuildMenuChoice::Destroy ? kRemoveSignItem
+                                                       : int(choice);
+  for (const BuildMenuItem& item : kBuildMenuItems)
+    if (item.Tag == tag) return {(item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2};
+  return {0, 0};
+}
+
+TForm1::PixelPoint TForm1::CellCentre(int cellX, int cellY) const {
+  return {Pane.Left + Playfield.Left + cellX * CellSize + CellSize / 2,
+          Pane.Top + Playfield.Top + cellY * CellSize + CellSize / 2};
+}
+
 void TForm1::PlayfieldMouseMove(int x, int y) {
   Cursor->SetCellX(x / CellSize);
   Cursor->SetCellY(y / CellSize);

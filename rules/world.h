@@ -102,7 +102,8 @@ class World : public TSettings {
   int OrbKey = 0;  // the orb is one of the effects
   // The field cells, row by row, that the no-build marks covered when the build menu opened. A
   // snapshot: a sign removed or a hole closed while the menu is open still blocks until it closes.
-  std::bitset<FieldCells * FieldCells> NoBuildCells;
+  using FieldCellSet = std::bitset<FieldCells * FieldCells>;
+  FieldCellSet NoBuildCells;
   TunnelRec ETunnel, STunnel, FTunnel;
   // The list position of the creature whose step is running, -1 between steps.
   int SteppingMibbet = -1;
@@ -232,11 +233,20 @@ class World : public TSettings {
   bool IsNoBuildCell(int x, int y) const;
   // The red squares and the cells they block, from the signs, the holes and the base.
   void MarkNoBuildCells();
+  struct CellXY {
+    int X, Y;
+  };
+  // The cells the red squares would cover if the build menu opened now, in the order they are
+  // laid, repeats and cells off the field included.
+  std::vector<CellXY> NoBuildMarkCells() const;
+  // The cells the marks would block if the build menu opened now.
+  FieldCellSet NoBuildCellsNow() const;
   void ClearNoBuildMarks();
   void AddNoBuildMark(int x, int y);
   // Why a sign may not be ordered on a cell, in the order the checks run.
   enum class SignRefusal { None, SignThere, NoBuildMark, SignLimit, NoScrap };
-  SignRefusal SignPlacementRefusal(int x, int y) const;
+  SignRefusal SignPlacementRefusal(int x, int y) const { return SignPlacementRefusal(x, y, NoBuildCells); }
+  SignRefusal SignPlacementRefusal(int x, int y, const FieldCellSet& noBuild) const;
   void OrderSign(int x, int y, int direction);
   // False when the sign's removal is already ordered: the order is refused.
   bool OrderSignRemoval(int x, int y);
@@ -253,9 +263,6 @@ class World : public TSettings {
   void RemoveTurretAt(int index);
   // Every turret shoots every creature next to it; called once per tick while the game is on.
   void TurretsFire();
-  struct CellXY {
-    int X, Y;
-  };
   // Where each creature stands, in list order.
   std::vector<CellXY> CrowdCells() const;
 

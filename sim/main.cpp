@@ -1,5 +1,6 @@
 // mibbetfall-sim [--assets DIR] [--seed N] [--date YYYY-MM-DD] [--daily]
-//                [[--record FILE] SCRIPT | [--rules-only] --replay FILE [--shot-at MS FILE]...]
+//                [[--record FILE] SCRIPT | [--rules-only] --replay FILE [--shot-at MS FILE]...
+//                 | [--record FILE] --bot [--ticks N]]
 // --record keeps each game of the script's run as the window does: the first in FILE, the n-th
 // in FILE.n. --shot-at writes the frame of the replayed game at that moment of its clock.
 #include <SDL.h>
@@ -11,7 +12,9 @@
 #include <vector>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
+#include "bots/bot_player.h"
 #include "platform/files.h"
 #include "platform/sdl/sdl_platform.h"
 #include "replay/daily.h"
@@ -24,7 +27,8 @@ namespace {
 int Usage(const std::string& problem) {
   std::cerr << "mibbetfall-sim: " << problem << "\n"
             << "usage: mibbetfall-sim [--assets DIR] [--seed N] [--date YYYY-MM-DD] [--daily]\n"
-               "                      [[--record FILE] SCRIPT | [--rules-only] --replay FILE [--shot-at MS FILE]...]\n";
+               "                      [[--record FILE] SCRIPT | [--rules-only] --replay FILE [--shot-at MS FILE]...\n"
+               "                       | [--record FILE] --bot [--ticks N]]\n";
   return 2;
 }
 
@@ -85,6 +89,24 @@ void RecordGames(Simulator& sim, const std::string& named) {
   });
 }
 
+// The reference bot plays one game from the splash until the orb falls or the game has run
+// ticks main ticks, and the outcome is printed with the presses it took.
+int PlayBot(Simulator& sim, int ticks) {
+  BotPlayer bot(sim.Game(), [&sim](const InputEvent& input) { sim.Apply(input); });
+  const TForm1& game = sim.Game();
+  while (!game.GameOver && game.TickCount < ticks) {
+    sim.Wait(BotPlayer::kTurnMs);
+    bot.Act(sim.Time().NowMs());
+  }
+  sim.Driver().Recording().Close(sim.Time().NowMs());
+  nlohmann::ordered_json outcome = nlohmann::ordered_json::parse(DumpOutcome(game));
+  outcome["Presses"] = bot.Presses();
+  outcome["time"] = sim.Time().NowMs();
+  std::cout << outcome.dump() << "\n";
+  sim.Quit();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +115,9 @@ int main(int argc, char** argv) {
   options.Today = LocalToday();
   std::string scriptPath, replayPath, recordPath;
   std::vector<ReplayShot> shots;
+  bool bot = false;
+  // Thirty minutes of play: a bot that holds the horde off would play for ever.
+  int ticks = 36000;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -118,6 +143,12 @@ int main(int argc, char** argv) {
       const auto [end, error] = std::from_chars(ms.data(), ms.data() + ms.size(), at);
       if (error != std::errc() || end != ms.data() + ms.size() || at < 0) return Usage("--shot-at needs a moment in ms");
       shots.push_back({at, argv[++i]});
+    } else if (arg == "--bot") {
+      bot = true;
+    } else if (arg == "--ticks" && hasValue) {
+      const std::string text = argv[++i];
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ticks);
+      if (error != std::errc() || end != text.data() + text.size() || ticks < 0) return Usage("--ticks needs a number");
     } else if (arg == "--rules-only") {
       options.RulesOnly = true;
     } else if (arg == "--replay" && hasValue) {
@@ -137,6 +168,12 @@ int main(int argc, char** argv) {
   if (!shots.empty() && (replayPath.empty() || options.RulesOnly)) return Usage("--shot-at draws frames of a replay");
   if (!replayPath.empty()) return Replay(replayPath, options, shots);
   if (options.RulesOnly) return Usage("--rules-only replays a recording: it needs --replay");
+  if (bot && !scriptPath.empty()) return Usage("--bot plays without a script");
+  if (bot) {
+    Simulator sim(options);
+    if (!recordPath.empty()) RecordGames(sim, recordPath);
+    return PlayBot(sim, ticks);
+  }
   std::ifstream file;
   if (!scriptPath.empty()) {
     file.open(scriptPath);

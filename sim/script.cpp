@@ -8,6 +8,14 @@
 namespace {
 // A line quoted in an error is cut to this many characters.
 constexpr std::size_t kLongestQuote = 80;
+// The commands of programs that play: each is answered at once, on a line of its own, so that a
+// program reading the answers through a pipe never waits for a buffer to fill.
+std::optional<std::string> RunPlayerLine(Simulator& sim, const std::string& line) {
+  if (line == "observe") return ObserveGame(sim.Game(), sim.Time().NowMs());
+  if (std::optional<std::string> answer = sim.Hand().Run(line)) return answer;
+  return RunUntilLine(sim, line);
+}
+
 }  // namespace
 
 bool RunScriptCommand(Simulator& sim, const ScriptCommand& c, std::ostream& out) {
@@ -19,7 +27,7 @@ bool RunScriptCommand(Simulator& sim, const ScriptCommand& c, std::ostream& out)
     case Verb::Shot:
       return sim.Shot(c.Text);
     case Verb::Dump:
-      out << sim.Dump() << "\n";
+      out << sim.Dump() << std::endl;
       break;
     case Verb::None:
     case Verb::Quit:
@@ -42,6 +50,10 @@ int RunScript(Simulator& sim, std::istream& script, std::ostream& out, std::ostr
       errors << "line " << number << " is longer than " << LongestScriptLine << " characters\n";
       sim.Quit();
       return 2;
+    }
+    if (const std::optional<std::string> answer = RunPlayerLine(sim, line)) {
+      out << *answer << std::endl;
+      continue;
     }
     const std::optional<ScriptCommand> command = ReadScriptLine(line);
     if (command && command->Kind == ScriptCommand::Verb::Quit) break;

@@ -20,6 +20,7 @@ Simulator::Simulator(const SimulatorOptions& options) {
   game_->Daily = options.Daily;
   game_->FormCreate();
   driver_ = std::make_unique<GameDriver>(*game_, scheduler_, clock_);
+  hand_ = std::make_unique<PlayerHand>(*game_, [this](const InputEvent& input) { Apply(input); });
 }
 
 Simulator::~Simulator() { Quit(); }

@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "platform/fakes.h"
 #include "platform/scheduler.h"
+#include "sim/player_commands.h"
 
 struct SimulatorOptions {
   std::string AssetDir;  // with a trailing separator
@@ -57,6 +58,8 @@ class Simulator {
   // Closes the window: the shutdown runs once.
   void Quit();
 
+  // Orders given as a player gives them, for programs that play (see sim/player_commands.h).
+  PlayerHand& Hand() { return *hand_; }
   TForm1& Game() { return *game_; }
   VirtualClock& Time() { return clock_; }
   RecordingSoundDevice& Sound() { return sound_; }
@@ -76,6 +79,7 @@ class Simulator {
   NullHostWindow host_;
   std::unique_ptr<TForm1> game_;
   std::unique_ptr<GameDriver> driver_;
+  std::unique_ptr<PlayerHand> hand_;
   bool quit_ = false;
   // How many debug lines had ever been logged at the previous dump.
   std::int64_t debugLinesDumped_ = 0;

@@ -35,6 +35,13 @@ int World::FindSign(int x, int y) const {
 
 bool World::IsNoBuildCell(int x, int y) const { return OnField(x, y) && NoBuildCells[FieldCellIndex(x, y)]; }
 
+World::FieldCellSet World::NoBuildCellsNow() const {
+  FieldCellSet cells;
+  for (const CellXY& cell : NoBuildMarkCells())
+    if (OnField(cell.X, cell.Y)) cells.set(FieldCellIndex(cell.X, cell.Y));
+  return cells;
+}
+
 void World::ClearNoBuildMarks() {
   NoBuildCells.reset();
   for (int i = int(Effects.size()) - 1; i >= 0; --i)
@@ -42,20 +49,24 @@ void World::ClearNoBuildMarks() {
 }
 
 void World::MarkNoBuildCells() {
+  for (const CellXY& cell : NoBuildMarkCells()) AddNoBuildMark(cell.X, cell.Y);
+}
+
+std::vector<World::CellXY> World::NoBuildMarkCells() const {
+  std::vector<CellXY> cells;
   const int reach = std::min(BLOCKSIGNBUILDBY, kMaxBlockRadius);
   for (const auto& sign : Signs)
     for (int dx = -reach; dx <= reach; ++dx)
-      for (int dy = -reach; dy <= reach; ++dy) AddNoBuildMark(sign->CellX + dx, sign->CellY + dy);
-  // Holes and hole warnings; the marks added here must not be visited again.
-  for (int i = int(Effects.size()) - 1; i >= 0; --i) {
-    const TSprite& effect = *Effects[std::size_t(i)];
-    if (effect.HoleKind != -1) AddNoBuildMark(effect.CellX, effect.CellY);
-  }
+      for (int dy = -reach; dy <= reach; ++dy) cells.push_back({sign->CellX + dx, sign->CellY + dy});
+  // Holes and hole warnings, the newest first.
+  for (auto effect = Effects.rbegin(); effect != Effects.rend(); ++effect)
+    if ((*effect)->HoleKind != -1) cells.push_back({(*effect)->CellX, (*effect)->CellY});
   for (const TSprite& baseCell : BaseCells) {
     if (baseCell.Key == 0) continue;
     for (int dx = -1; dx <= 1; ++dx)
-      for (int dy = -1; dy <= 1; ++dy) AddNoBuildMark(baseCell.CellX + dx, baseCell.CellY + dy);
+      for (int dy = -1; dy <= 1; ++dy) cells.push_back({baseCell.CellX + dx, baseCell.CellY + dy});
   }
+  return cells;
 }
 
 // The red square only shows the mark; the rules remember the cell.
@@ -64,9 +75,9 @@ void World::AddNoBuildMark(int x, int y) {
   if (OnField(x, y)) NoBuildCells.set(FieldCellIndex(x, y));
 }
 
-World::SignRefusal World::SignPlacementRefusal(int x, int y) const {
+World::SignRefusal World::SignPlacementRefusal(int x, int y, const FieldCellSet& noBuild) const {
   if (FindSign(x, y) != -1) return SignRefusal::SignThere;
-  if (IsNoBuildCell(x, y)) return SignRefusal::NoBuildMark;
+  if (OnField(x, y) && noBuild[FieldCellIndex(x, y)]) return SignRefusal::NoBuildMark;
   // The counter as last shown, not the live list; "at or above" keeps the cap after two quick orders.
   if (ShownSignCount >= int(Builders.size()) * MAX_SIGN) return SignRefusal::SignLimit;
   if (Scrap - SIGNCOST < 0) return SignRefusal::NoScrap;
