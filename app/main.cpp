@@ -1,5 +1,5 @@
 // The game a player runs: one SDL window showing the frames the core composes.
-// mibbetfall [--scale N] [--fullscreen] [--daily] [--record FILE | --replay FILE]
+// mibbetfall [--scale N] [--fullscreen] [--daily] [--record FILE | --replay FILE | --demo [SEED]]
 // --daily plays the day's challenge: the world of the present UTC day, the same on every machine.
 //
 // Idle means idle: the loop sleeps in SDL_WaitEventTimeout until the next input or the next
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/game_driver.h"
+#include "bots/bot_player.h"
 #include "app/main_window.h"
 #include "platform/crash/crash_report.h"
 #include "platform/curl/background_http_client.h"
@@ -87,6 +88,12 @@ class WindowSession {
     nextReplayed_ = replay_->Next();
   }
 
+  // The reference bot plays instead of the player, who can only stop it with Esc.
+  void Demonstrate(BotPlayer* bot) {
+    bot_ = bot;
+    nextBotTurnMs_ = BotPlayer::kTurnMs;
+  }
+
   // Runs until the window is closed or a replay ends; false when a replay could not be read.
   bool Run() {
     ShowFrame();
@@ -95,6 +102,7 @@ class WindowSession {
       const bool gotEvent = WaitForEvent(event);
       const std::int64_t now = driver_.GameTimeAt(RealMs(), NextWake());
       frameOwed_ |= PlayRecordingUntil(now);
+      frameOwed_ |= LetBotPlayUntil(now);
       if (replayOver_) return replay_->Error().empty();
       // Any input may change what is drawn, and so may any timer but a music loop point. A frame
       // composed for nothing costs a little; a frame missed would leave the window stale.
@@ -114,6 +122,7 @@ class WindowSession {
   std::optional<std::int64_t> NextWake() const {
     std::optional<std::int64_t> wake = driver_.NextDue();
     if (nextReplayed_ && (!wake || nextReplayed_->AtMs < *wake)) wake = nextReplayed_->AtMs;
+    if (bot_ && (!wake || nextBotTurnMs_ < *wake)) wake = nextBotTurnMs_;
     return wake;
   }
 
@@ -154,6 +163,16 @@ class WindowSession {
     return played;
   }
 
+  // The bot's turns due by then, each after the timers due before it.
+  bool LetBotPlayUntil(std::int64_t ms) {
+    if (!bot_ || nextBotTurnMs_ > ms) return false;
+    for (; nextBotTurnMs_ <= ms; nextBotTurnMs_ += BotPlayer::kTurnMs) {
+      driver_.RunUntil(nextBotTurnMs_);
+      bot_->Act(nextBotTurnMs_);
+    }
+    return true;
+  }
+
   // Returns false when the window was closed, or a replay stopped. An event that the game does
   // not take (a key that is no character, the pointer leaving) owes no frame.
   bool Handle(const SDL_Event& e) {
@@ -166,7 +185,7 @@ class WindowSession {
       if (!e.key.repeat) window_.ToggleFullscreen();
       return true;
     }
-    if (replay_) return !(e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE);
+    if (replay_ || bot_) return !(e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE);
     for (const InputEvent& input : window_.InputsOf(e)) {
       driver_.Apply(input);
       frameOwed_ = true;
@@ -187,6 +206,8 @@ class WindowSession {
   const std::uint64_t startTicks_ = SDL_GetTicks64();
   bool recordingsOnDisk_ = false;
   TimedScript* replay_ = nullptr;
+  BotPlayer* bot_ = nullptr;
+  std::int64_t nextBotTurnMs_ = 0;
   std::optional<TimedInputs> nextReplayed_;
   bool replayOver_ = false;
   std::int64_t lastFlushMs_ = 0;
@@ -200,9 +221,12 @@ struct HostOptions {
   int Scale = 0;  // --scale N; 0: the largest that fits the desktop
   bool Fullscreen = false;  // --fullscreen
   bool Daily = false;  // --daily
+  bool Demo = false;  // --demo: the reference bot plays
+  std::optional<std::uint32_t> DemoSeed;
 };
 
-constexpr char kUsage[] = "usage: mibbetfall [--scale N] [--fullscreen] [--daily] [--record FILE | --replay FILE]";
+constexpr char kUsage[] =
+    "usage: mibbetfall [--scale N] [--fullscreen] [--daily] [--record FILE | --replay FILE | --demo [SEED]]";
 // Eight times the frame is wider than any screen made; far beyond, the window alone would take gigabytes.
 constexpr int kMaxScale = 8;
 
@@ -223,6 +247,16 @@ std::optional<HostOptions> ReadArguments(int argc, char** argv) {
     else if (arg == "--replay" && hasValue) options.ReplayPath = argv[++i];
     else if (arg == "--fullscreen") options.Fullscreen = true;
     else if (arg == "--daily") options.Daily = true;
+    else if (arg == "--demo") {
+      options.Demo = true;
+      std::uint32_t seed = 0;
+      const std::string next = i + 1 < argc ? argv[i + 1] : "";
+      const auto [end, error] = std::from_chars(next.data(), next.data() + next.size(), seed);
+      if (!next.empty() && error == std::errc() && end == next.data() + next.size()) {
+        options.DemoSeed = seed;
+        ++i;
+      }
+    }
     else if (arg == "--scale" && hasValue) {
       const std::optional<int> scale = ScaleOf(argv[++i]);
       if (!scale) {
@@ -238,6 +272,10 @@ std::optional<HostOptions> ReadArguments(int argc, char** argv) {
   }
   if (options.Daily && !options.ReplayPath.empty()) {
     std::cerr << "mibbetfall: a replay plays the day it was recorded on\n" << kUsage << "\n";
+    return std::nullopt;
+  }
+  if (options.Demo && (options.Daily || !options.RecordPath.empty() || !options.ReplayPath.empty())) {
+    std::cerr << "mibbetfall: a demonstration plays a game of its own, unrecorded\n" << kUsage << "\n";
     return std::nullopt;
   }
   if (!options.RecordPath.empty() && !options.ReplayPath.empty()) {
@@ -324,12 +362,15 @@ int PlayInWindow(SDL_Window* sdlWindow, int windowedScale, const HostOptions& op
   BackgroundHttpClient http(curl);
   TtfFontRasterizer fonts;
   SdlBannerWindow banner;
+  if (options.DemoSeed) clock.SetSeed(*options.DemoSeed);
   if (replayed) {
     clock.SetSeed(replayed->Header.Seed);
     clock.SetToday(replayed->Header.Start);
   }
   TForm1 game(Platform{timers, sound, music, http, fonts, banner}, assetDir);
   game.Daily = daily;
+  // A demonstration is no game of the player's: its table, recordings and posts are not kept.
+  game.Replaying = options.Demo;
   if (replayed) {
     game.Replaying = true;
     game.HighScoreLines = replayed->Header.HighScores;
@@ -344,6 +385,7 @@ int PlayInWindow(SDL_Window* sdlWindow, int windowedScale, const HostOptions& op
   GameDriver driver(game, timers, clock);
   WindowSession session(window, driver);
   std::optional<TimedScript> script;
+  std::optional<BotPlayer> bot;
   RecordingFiles files(options);
   if (replayed) {
     std::string why;
@@ -352,6 +394,8 @@ int PlayInWindow(SDL_Window* sdlWindow, int windowedScale, const HostOptions& op
       return 1;
     }
     session.Replay(&script.emplace(*replayed->In, replayed->BodyLine));
+  } else if (options.Demo) {
+    session.Demonstrate(&bot.emplace(game, [&driver](const InputEvent& input) { driver.Apply(input); }));
   } else if (files.Any()) {
     driver.RecordWith([&files](const ReplayHeader& header, std::int64_t startMs, int number) {
       return files.RecorderFor(header, startMs, number);

@@ -320,3 +320,9 @@ std::optional<std::string> RunUntilLine(Simulator& sim, const std::string& line)
   }
   return Json{{"until", event}, {"happened", seen}, {"t", sim.Time().NowMs()}}.dump();
 }
+
+std::optional<std::string> RunPlayerLine(Simulator& sim, const std::string& line) {
+  if (line == "observe") return ObserveGame(sim.Game(), sim.Time().NowMs());
+  if (std::optional<std::string> answer = sim.Hand().Run(line)) return answer;
+  return RunUntilLine(sim, line);
+}

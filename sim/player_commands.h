@@ -69,3 +69,6 @@ class Simulator;
 // Runs an "until" line on the simulator's clock, a moment of its timers at a time; nothing when
 // the line is no "until". Answered by {"until":EVENT,"happened":true|false,"t":MS}.
 std::optional<std::string> RunUntilLine(Simulator& sim, const std::string& line);
+
+// Any of the commands above; nothing when the line is none of them.
+std::optional<std::string> RunPlayerLine(Simulator& sim, const std::string& line);

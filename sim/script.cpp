@@ -8,14 +8,6 @@
 namespace {
 // A line quoted in an error is cut to this many characters.
 constexpr std::size_t kLongestQuote = 80;
-// The commands of programs that play: each is answered at once, on a line of its own, so that a
-// program reading the answers through a pipe never waits for a buffer to fill.
-std::optional<std::string> RunPlayerLine(Simulator& sim, const std::string& line) {
-  if (line == "observe") return ObserveGame(sim.Game(), sim.Time().NowMs());
-  if (std::optional<std::string> answer = sim.Hand().Run(line)) return answer;
-  return RunUntilLine(sim, line);
-}
-
 }  // namespace
 
 bool RunScriptCommand(Simulator& sim, const ScriptCommand& c, std::ostream& out) {

@@ -71,8 +71,9 @@ Verification Rerun(const std::string& text, const VerificationLimits& limits, Ve
   if (!options.Settings) options.Settings = TSettings{};
   Simulator sim(options);
   const double cpuAtStart = ThreadCpuSeconds();
-  const PlayLimits playLimits{kGameMsBetweenChecks,
-                              [&] { return ThreadCpuSeconds() - cpuAtStart <= limits.CpuSeconds; }};
+  PlayLimits playLimits;
+  playLimits.LongestStepMs = kGameMsBetweenChecks;
+  playLimits.KeepGoing = [&] { return ThreadCpuSeconds() - cpuAtStart <= limits.CpuSeconds; };
   switch (PlayRecording(sim, *recording, why, playLimits)) {
     case PlayEnd::Damaged:
       verification.Why = why;

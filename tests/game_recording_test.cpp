@@ -129,7 +129,7 @@ TEST(GameRecording, AReplayUploadsNothing) {
 TEST(GameRecording, DamagedCarriedLinesRefuseTheReplayBeforeItStarts) {
   GameFixture f;
   const std::string header = f.Sim->Recording().Text(f.Sim->Time().NowMs());
-  for (const std::string& line : {"timer=tmrNowhere,50,10", "sound=2", "timer=tmrTick,0,10", "timer=tmrTick,50",
+  for (const std::string line : {"timer=tmrNowhere,50,10", "sound=2", "timer=tmrTick,0,10", "timer=tmrTick,50",
                                   "colour=blue"}) {
     const Replayed replayed(header + "# carry " + line + "\n", f.Assets.Path());
     EXPECT_EQ(replayed.End, PlayEnd::Damaged) << line;

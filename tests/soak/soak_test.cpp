@@ -17,6 +17,7 @@
 
 #include "platform/bmp_file.h"
 #include "screens/high_score_table.h"
+#include "bots/bot_player.h"
 #include "tests/test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -314,3 +315,38 @@ TEST(Soak, TwentyRandomGamesComeBackToAFreshWorldWithoutGrowing) {
 }
 
 }  // namespace
+
+// Long games, which random hands never reach: the reference bot plays three worlds for thirty
+// game minutes each. The orb is made invincible (the debug key A), so that every world lasts the
+// whole half hour, with its growing crowd, its tunnel moves, holes and hatred flips, whatever the
+// bot's skill; the bot itself presses no debug key. Memory is recorded after each game.
+TEST(Soak, TheReferenceBotPlaysThreeHalfHourGames) {
+  constexpr std::int64_t kHalfHourMs = 30 * 60 * 1000;
+  long heapAfterFirst = 0;
+  for (const std::uint32_t seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    GameFixture f("DEBUG=1\n", {2026, 3, 1}, seed);
+    BotPlayer bot(f.Game(), [&f](const InputEvent& input) { f.Sim->Apply(input); });
+    while (f.Game().GameMode != ModePlaying) {
+      f.Sim->Wait(BotPlayer::kTurnMs);
+      bot.Act(f.Sim->Time().NowMs());
+    }
+    f.Sim->Key("A");
+    ASSERT_TRUE(f.Game().DbgInvincible);
+    const std::int64_t start = f.Sim->Time().NowMs();
+    std::size_t mostCreatures = 0;
+    while (f.Sim->Time().NowMs() - start < kHalfHourMs) {
+      f.Sim->Wait(BotPlayer::kTurnMs);
+      bot.Act(f.Sim->Time().NowMs());
+      mostCreatures = std::max(mostCreatures, f.Game().Mibbets.size());
+    }
+    EXPECT_FALSE(f.Game().GameOver);
+    std::printf("soak: bot, seed %u: %d points in 30 game minutes, at most %zu creatures, %lld presses; "
+                "peak %ld KB, resident %ld KB, live heap %ld KB\n",
+                seed, f.Game().Score, mostCreatures, static_cast<long long>(bot.Presses()), PeakRssKb(),
+                CurrentRssKb(), LiveHeapKb());
+    if (seed == 1) heapAfterFirst = LiveHeapKb();
+  }
+  // Each game's simulator is gone before the next: what the third leaves live is what the first did.
+  EXPECT_LT(LiveHeapKb(), heapAfterFirst * 2);
+}
