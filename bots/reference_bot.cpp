@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -11,24 +12,40 @@ using Json = nlohmann::json;
 
 namespace {
 
-// The base's no-build zone is the turrets' reach, the cells around the base: x 7..11, y 0..2.
-// Every creature on its way home to the base enters it from a cell of the ring around it, so
-// down-pointing signs there throw it five rows back. Signs may not stand side by side, so the ring
-// holds every other cell: the most travelled first (the middle column, the row the far-side
-// tunnels' creatures come along), then a second ring further out when the limit allows more.
-constexpr std::pair<int, int> kSignCells[] = {{9, 3}, {12, 1}, {6, 1},  {7, 3},  {11, 3}, {9, 5},
-                                              {14, 1}, {4, 1}, {13, 3}, {5, 3},  {7, 5},  {11, 5}};
-constexpr std::pair<int, int> kHome = {9, 1};
-// A creature steps one cell a second; one this many steps from a sign is about to reach it.
-constexpr int kAboutToArrive = 1;
-// Builders beyond this add little.
-constexpr int kMostBuilders = 4;
-// Scrap kept back for rebuilding signs before any is spent on a builder.
-constexpr int kRebuildReserve = 20;
-// A lone builder gathers only this near the base, so that it is back in time for the signs.
-constexpr int kLoneGatherReach = 7;
-
 using Cell = std::pair<int, int>;
+
+// Where every creature goes in the end, and the no-build zone around it (the turrets' reach):
+// a creature on its way home enters the zone from a cell of the ring around it, so down-pointing
+// signs on the ring throw it five rows back.
+constexpr Cell kHome = {9, 1};
+constexpr int kZoneLeft = 7, kZoneRight = 11, kZoneBottom = 2;
+constexpr int kFieldCells = 20;
+// Creatures step a cell a second; builders walk about 2.3. A sign taken down is built again by
+// the same builder after two dwells and a turn of ours: the gap, in creature steps, is the walk
+// there and this much.
+constexpr double kBuilderCellsPerStep = 2.3;
+constexpr int kRebuildSteps = 3;
+// Creatures this near on their way back make a rebuild worth it, and each one a rebuild would
+// let through unpushed counts for this many of them.
+constexpr int kComingBackSteps = 12;
+constexpr int kMissedWeight = 2;
+// Looking this far ahead along a creature's way is enough to see where it will enter the zone.
+constexpr int kLookAhead = 40;
+// A ring cell this busy is worth moving a sign for.
+constexpr double kMovingLoad = 2.0;
+// Signs along one way into the zone, and what each further one counts for beside the one before.
+constexpr int kSignsInSeries = 3;
+constexpr double kSeriesWeight = 0.3;
+// What a tunnel's next creatures count for beside one already out.
+constexpr double kTunnelWeight = 2.0;
+// Signs down for a rebuild at once: one for this many builders.
+constexpr int kBuildersPerRebuild = 1;
+// Builders beyond this add little.
+constexpr int kMostBuilders = 5;
+// Scrap kept back for rebuilding signs before any is spent on a builder.
+constexpr int kRebuildReserve = 10;
+// A lone builder gathers only this near the base, so that it is back in time for the signs.
+constexpr int kLoneGatherReach = 10;
 
 struct Sign {
   int Id = 0;
@@ -44,6 +61,8 @@ struct View {
   std::vector<Sign> Signs;
   std::set<Cell> NoBuild;
   std::set<Cell> Ordered;  // cells with an order waiting or being carried out
+  std::vector<Cell> Builders;
+  std::vector<Cell> FreeBuilders;
 };
 
 Cell CellOf(const Json& j) { return {j.at("x").get<int>(), j.at("y").get<int>()}; }
@@ -60,8 +79,11 @@ View Read(const std::string& observation) {
     v.Signs.push_back({s.at("id"), CellOf(s), s.at("built"), s.at("removing"), s.at("pushed")});
   for (const Json& c : v.Raw.at("noBuild")) v.NoBuild.insert({c[0].get<int>(), c[1].get<int>()});
   for (const Json& o : v.Raw.at("orders")) v.Ordered.insert(CellOf(o));
-  for (const Json& b : v.Raw.at("builders"))
-    if (!b.at("order").is_null()) v.Ordered.insert(CellOf(b.at("order")));
+  for (const Json& b : v.Raw.at("builders")) {
+    v.Builders.push_back(CellOf(b));
+    if (b.at("order").is_null()) v.FreeBuilders.push_back(CellOf(b));
+    else v.Ordered.insert(CellOf(b.at("order")));
+  }
   return v;
 }
 
@@ -70,22 +92,28 @@ std::string At(const Cell& c) { return std::to_string(c.first) + " " + std::to_s
 // Steps between two cells for a walker that moves diagonally.
 int Distance(const Cell& a, const Cell& b) { return std::max(std::abs(a.first - b.first), std::abs(a.second - b.second)); }
 
+bool InZone(const Cell& c) { return c.first >= kZoneLeft && c.first <= kZoneRight && c.second <= kZoneBottom; }
+
 int StepToward(int from, int to) { return from + (to > from) - (to < from); }
 
-// How many steps until the creature stands on the cell, on its way to where it is going and then
-// home, or -1 when its way does not cross the cell.
-int StepsUntil(const Json& creature, const Cell& cell) {
+// The cells a creature will stand on, one a step: to where it is going, then home.
+std::vector<Cell> WayOf(const Json& creature) {
   Cell at = CellOf(creature);
   Cell dest{creature.at("destX").get<int>(), creature.at("destY").get<int>()};
-  for (int steps = 0; steps < 40; ++steps) {
-    if (at == cell) return steps;
-    if (at == dest) {
-      if (dest == kHome) return -1;
-      dest = kHome;
-    }
+  std::vector<Cell> way{at};
+  while (int(way.size()) < kLookAhead && at != kHome) {
+    if (at == dest) dest = kHome;
     at = {StepToward(at.first, dest.first), StepToward(at.second, dest.second)};
+    way.push_back(at);
   }
-  return -1;
+  return way;
+}
+
+// The ring cell a way enters the zone from, and in how many steps; none when it does not.
+std::optional<std::pair<Cell, int>> EntryOf(const std::vector<Cell>& way) {
+  for (std::size_t i = 1; i < way.size(); ++i)
+    if (InZone(way[i]) && !InZone(way[i - 1])) return std::make_pair(way[i - 1], int(i - 1));
+  return std::nullopt;
 }
 
 bool Pushed(const Json& creature, const Sign& sign) {
@@ -93,16 +121,72 @@ bool Pushed(const Json& creature, const Sign& sign) {
   return std::find(by.begin(), by.end(), sign.Id) != by.end();
 }
 
-// A used sign comes down once no creature it has not pushed is about to step on it: one on its
-// way would pass the gap unpushed.
+// How long a sign would be down if taken down now, in creature steps.
+int GapOf(const View& v, const Sign& sign) {
+  int nearest = kFieldCells;
+  for (const Cell& b : v.FreeBuilders) nearest = std::min(nearest, Distance(b, sign.At));
+  if (v.FreeBuilders.empty()) nearest = kFieldCells / 2;
+  return int(nearest / kBuilderCellsPerStep) + kRebuildSteps;
+}
+
+// A used sign comes down when more of the creatures it pushed are on their way back to it than it
+// would miss, unpushed, while it is down.
 bool DueForRebuild(const View& v, const Sign& sign) {
   if (!sign.Built || sign.Removing || sign.Pushed == 0) return false;
+  const int gap = GapOf(v, sign);
+  int comingBack = 0, missed = 0;
   for (const Json& m : v.Raw.at("creatures")) {
-    const int steps = StepsUntil(m, sign.At);
-    if (steps >= 0 && steps <= kAboutToArrive && !Pushed(m, sign)) return false;
+    const std::vector<Cell> way = WayOf(m);
+    const auto on = std::find(way.begin(), way.end(), sign.At);
+    if (on == way.end()) continue;
+    const int steps = int(on - way.begin());
+    if (Pushed(m, sign)) comingBack += steps <= kComingBackSteps;
+    else missed += steps <= gap;
   }
-  return true;
+  return comingBack > kMissedWeight * missed;
 }
+
+// How many creatures will enter the zone from each ring cell, the sooner the more; and those yet to
+// come out of the tunnels: F climb to the top row before they turn for home, S and E halfway.
+std::map<Cell, double> Traffic(const View& v) {
+  std::map<Cell, double> traffic;
+  const auto count = [&](const Json& creature, double weight) {
+    const std::vector<Cell> way = WayOf(creature);
+    const auto entry = EntryOf(way);
+    if (!entry) return;
+    weight /= 1 + entry->second / 10.0;
+    // A second and a third sign further down the same way push a creature again on its way back
+    // and hold the way while the first is rebuilt: worth less than the ring itself.
+    for (int back = 0; back <= 2 * kSignsInSeries - 2 && entry->second - back >= 0; back += 2) {
+      traffic[way[std::size_t(entry->second - back)]] += weight;
+      weight *= kSeriesWeight;
+    }
+  };
+  for (const Json& m : v.Raw.at("creatures")) count(m, 1.0);
+  for (const Json& t : v.Raw.at("tunnels")) {
+    const int climbTo = t.at("kind") == "F" ? kHome.second : kFieldCells / 2 - 1;
+    count(Json{{"x", t.at("x")}, {"y", t.at("y")}, {"destX", t.at("x")}, {"destY", climbTo}}, kTunnelWeight);
+  }
+  return traffic;
+}
+
+// Ring cells where a sign may go, the busiest first; the middle column's first when all are quiet.
+std::vector<Cell> RingCellsByTraffic(const View& v) {
+  const std::map<Cell, double> traffic = Traffic(v);
+  std::vector<std::pair<double, Cell>> ranked;
+  for (const auto& [cell, load] : traffic) ranked.push_back({load, cell});
+  for (int x = kZoneLeft - 1; x <= kZoneRight + 1; ++x)
+    for (int y = 0; y <= kZoneBottom + 1; ++y) {
+      const Cell c{x, y};
+      if (!InZone(c) && !traffic.count(c)) ranked.push_back({-Distance(c, {kHome.first, kZoneBottom + 1}) * 0.01, c});
+    }
+  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<Cell> cells;
+  for (const auto& [load, cell] : ranked) cells.push_back(cell);
+  return cells;
+}
+
+bool Adjacent(const Cell& a, const Cell& b) { return Distance(a, b) <= 1; }
 
 // Rocks, ruins, scrap and gifts, nearest the base first, that no order has claimed.
 std::vector<Cell> Gatherable(const View& v) {
@@ -110,8 +194,7 @@ std::vector<Cell> Gatherable(const View& v) {
   for (const Json& r : v.Raw.at("resources")) {
     if (!r.at("gatherable").get<bool>()) continue;
     const Cell at = CellOf(r);
-    if (v.Ordered.count(at)) continue;
-    found.push_back({Distance(at, kHome), at});
+    if (!v.Ordered.count(at)) found.push_back({Distance(at, kHome), at});
   }
   std::sort(found.begin(), found.end());
   std::vector<Cell> cells;
@@ -135,23 +218,42 @@ std::vector<std::string> ReferenceBot::Decide(const std::string& observation) {
   std::vector<std::string> commands;
   int scrap = v.Scrap;
   int signs = v.SignCount;
-  const int builders = int(v.Raw.at("builders").size());
-  // Signs first: the wanted cells of the ring, as many as the limit allows.
-  const int wanted = std::min<int>(std::size(kSignCells), std::max(v.SignLimit, 1));
-  bool rebuilding = std::any_of(v.Signs.begin(), v.Signs.end(), [](const Sign& s) { return s.Removing; });
-  for (int i = 0; i < wanted; ++i) {
-    const Cell cell = kSignCells[i];
-    const auto sign = std::find_if(v.Signs.begin(), v.Signs.end(), [&](const Sign& s) { return s.At == cell; });
-    if (sign != v.Signs.end()) {
-      // One sign down at a time: the others hold the ring meanwhile.
-      if (!rebuilding && DueForRebuild(v, *sign)) {
-        commands.push_back("order destroy " + At(cell));
-        rebuilding = true;
+  const int builders = int(v.Builders.size());
+  // Rebuild used signs, a few at a time, while the others hold the ring; never without the scrap
+  // to build one again (taking one down pays half its price back).
+  int down = int(std::count_if(v.Signs.begin(), v.Signs.end(), [](const Sign& s) { return s.Removing || !s.Built; }));
+  const bool rebuilding = down > 0;
+  for (const Sign& sign : v.Signs) {
+    if (down >= std::max(1, builders / kBuildersPerRebuild) || scrap + v.SignCost / 2 < v.SignCost) break;
+    if (!DueForRebuild(v, sign)) continue;
+    commands.push_back("order destroy " + At(sign.At));
+    scrap += v.SignCost / 2;
+    ++down;
+  }
+  // A sign on a quiet cell that keeps a sign off a much busier one makes way for it.
+  const std::map<Cell, double> traffic = Traffic(v);
+  const auto load = [&](const Cell& c) {
+    const auto found = traffic.find(c);
+    return found == traffic.end() ? 0.0 : found->second;
+  };
+  for (const Cell& busy : RingCellsByTraffic(v)) {
+    if (load(busy) < kMovingLoad || rebuilding || !commands.empty()) break;
+    if (std::any_of(v.Signs.begin(), v.Signs.end(), [&](const Sign& s) { return s.At == busy; })) continue;
+    for (const Sign& sign : v.Signs)
+      if (!sign.Removing && Adjacent(sign.At, busy) && load(sign.At) * 3 < load(busy)) {
+        commands.push_back("order destroy " + At(sign.At));
+        break;
       }
-      continue;
-    }
-    if (v.Ordered.count(cell) || v.NoBuild.count(cell) || scrap < v.SignCost || signs >= v.SignLimit) continue;
+  }
+  // New signs on the busiest free ring cells, as many as the limit allows.
+  std::vector<Cell> planned;
+  for (const Sign& s : v.Signs) planned.push_back(s.At);
+  for (const Cell& cell : RingCellsByTraffic(v)) {
+    if (scrap < v.SignCost || signs >= v.SignLimit) break;
+    if (v.Ordered.count(cell) || v.NoBuild.count(cell)) continue;
+    if (std::any_of(planned.begin(), planned.end(), [&](const Cell& p) { return Adjacent(p, cell); })) continue;
     commands.push_back("order sign " + At(cell) + " down");
+    planned.push_back(cell);
     scrap -= v.SignCost;
     ++signs;
   }
