@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -32,10 +33,14 @@ constexpr int kMissedWeight = 2;
 // Looking this far ahead along a creature's way is enough to see where it will enter the zone.
 constexpr int kLookAhead = 40;
 // A ring cell this busy is worth moving a sign for.
-constexpr double kMovingLoad = 2.0;
+constexpr double kMovingLoad = 0.5;
 // Signs along one way into the zone, and what each further one counts for beside the one before.
 constexpr int kSignsInSeries = 3;
 constexpr double kSeriesWeight = 0.3;
+// A sign this many cells or fewer before the zone throws creatures back among the others; one
+// further out is worth this much of it.
+constexpr std::size_t kNearEntry = 3;
+constexpr double kFarWeight = 0.6;
 // What a tunnel's next creatures count for beside one already out.
 constexpr double kTunnelWeight = 2.0;
 // Signs down for a rebuild at once: one for this many builders.
@@ -188,6 +193,66 @@ std::vector<Cell> RingCellsByTraffic(const View& v) {
 
 bool Adjacent(const Cell& a, const Cell& b) { return Distance(a, b) <= 1; }
 
+// A way into the zone still to be walked, and what stopping it is worth.
+struct Approach {
+  std::vector<Cell> Cells;  // from where the creature stands to the ring cell it enters from
+  double Weight = 0;
+  std::vector<int> PushedBy;
+};
+
+std::vector<Approach> Approaches(const View& v) {
+  std::vector<Approach> approaches;
+  const auto add = [&](const Json& creature, double weight, std::vector<int> pushedBy) {
+    std::vector<Cell> way = WayOf(creature);
+    const auto entry = EntryOf(way);
+    if (!entry) return;
+    way.resize(std::size_t(entry->second + 1));
+    approaches.push_back({way, weight / (1 + entry->second / 10.0), std::move(pushedBy)});
+  };
+  for (const Json& m : v.Raw.at("creatures")) add(m, 1.0, m.at("pushedBy").get<std::vector<int>>());
+  for (const Json& t : v.Raw.at("tunnels")) {
+    const int climbTo = t.at("kind") == "F" ? kHome.second : kFieldCells / 2 - 1;
+    add(Json{{"x", t.at("x")}, {"y", t.at("y")}, {"destX", t.at("x")}, {"destY", climbTo}}, kTunnelWeight, {});
+  }
+  return approaches;
+}
+
+// Cells for new signs, chosen one by one to stop the most creatures on their way in that no
+// standing sign will push: a sign near the zone is worth more, since it throws them back among
+// the others.
+std::vector<Cell> CoveringCells(const View& v, int count) {
+  std::vector<Approach> open = Approaches(v);
+  std::vector<Cell> taken;
+  for (const Sign& s : v.Signs) taken.push_back(s.At);
+  const auto stops = [](const Approach& a, const Cell& cell) {
+    return std::find(a.Cells.begin(), a.Cells.end(), cell) != a.Cells.end();
+  };
+  // Creatures a standing sign will push are on their way already.
+  std::erase_if(open, [&](const Approach& a) {
+    return std::any_of(v.Signs.begin(), v.Signs.end(), [&](const Sign& s) {
+      return !s.Removing && stops(a, s.At) && std::find(a.PushedBy.begin(), a.PushedBy.end(), s.Id) == a.PushedBy.end();
+    });
+  });
+  std::vector<Cell> chosen;
+  while (int(chosen.size()) < count && !open.empty()) {
+    std::map<Cell, double> worth;
+    for (const Approach& a : open)
+      for (std::size_t i = 0; i < a.Cells.size(); ++i)
+        worth[a.Cells[i]] += a.Weight * (a.Cells.size() - i <= kNearEntry ? 1.0 : kFarWeight);
+    std::optional<Cell> best;
+    for (const auto& [cell, value] : worth) {
+      if (v.Ordered.count(cell) || v.NoBuild.count(cell) || InZone(cell)) continue;
+      if (std::any_of(taken.begin(), taken.end(), [&](const Cell& t) { return Adjacent(t, cell); })) continue;
+      if (!best || value > worth[*best]) best = cell;
+    }
+    if (!best) break;
+    chosen.push_back(*best);
+    taken.push_back(*best);
+    std::erase_if(open, [&](const Approach& a) { return stops(a, *best); });
+  }
+  return chosen;
+}
+
 // Rocks, ruins, scrap and gifts, nearest the base first, that no order has claimed.
 std::vector<Cell> Gatherable(const View& v) {
   std::vector<std::pair<int, Cell>> found;
@@ -240,20 +305,15 @@ std::vector<std::string> ReferenceBot::Decide(const std::string& observation) {
     if (load(busy) < kMovingLoad || rebuilding || !commands.empty()) break;
     if (std::any_of(v.Signs.begin(), v.Signs.end(), [&](const Sign& s) { return s.At == busy; })) continue;
     for (const Sign& sign : v.Signs)
-      if (!sign.Removing && Adjacent(sign.At, busy) && load(sign.At) * 3 < load(busy)) {
+      if (!sign.Removing && Adjacent(sign.At, busy) && load(sign.At) * 2 < load(busy)) {
         commands.push_back("order destroy " + At(sign.At));
         break;
       }
   }
-  // New signs on the busiest free ring cells, as many as the limit allows.
-  std::vector<Cell> planned;
-  for (const Sign& s : v.Signs) planned.push_back(s.At);
-  for (const Cell& cell : RingCellsByTraffic(v)) {
-    if (scrap < v.SignCost || signs >= v.SignLimit) break;
-    if (v.Ordered.count(cell) || v.NoBuild.count(cell)) continue;
-    if (std::any_of(planned.begin(), planned.end(), [&](const Cell& p) { return Adjacent(p, cell); })) continue;
+  // New signs where they stop the most creatures, as many as the limit and the scrap allow.
+  const int affordable = std::min(v.SignLimit - signs, scrap / std::max(1, v.SignCost));
+  for (const Cell& cell : CoveringCells(v, affordable)) {
     commands.push_back("order sign " + At(cell) + " down");
-    planned.push_back(cell);
     scrap -= v.SignCost;
     ++signs;
   }
