@@ -15,9 +15,9 @@ namespace {
 
 using Cell = std::pair<int, int>;
 
-// Where every creature goes in the end, and the no-build zone around it (the turrets' reach):
-// a creature on its way home enters the zone from a cell of the ring around it, so down-pointing
-// signs on the ring throw it five rows back.
+// Where every creature goes in the end, and the no-build zone around it (the turrets' reach).
+// A creature's way home is known (one cell a step, diagonally first), and so is where it enters
+// the zone: down-pointing signs on the ways just before the zone throw creatures five rows back.
 constexpr Cell kHome = {9, 1};
 constexpr int kZoneLeft = 7, kZoneRight = 11, kZoneBottom = 2;
 constexpr int kFieldCells = 20;
@@ -32,19 +32,12 @@ constexpr int kComingBackSteps = 12;
 constexpr int kMissedWeight = 2;
 // Looking this far ahead along a creature's way is enough to see where it will enter the zone.
 constexpr int kLookAhead = 40;
-// A ring cell this busy is worth moving a sign for.
-constexpr double kMovingLoad = 0.5;
-// Signs along one way into the zone, and what each further one counts for beside the one before.
-constexpr int kSignsInSeries = 3;
-constexpr double kSeriesWeight = 0.3;
 // A sign this many cells or fewer before the zone throws creatures back among the others; one
 // further out is worth this much of it.
 constexpr std::size_t kNearEntry = 3;
 constexpr double kFarWeight = 0.6;
 // What a tunnel's next creatures count for beside one already out.
 constexpr double kTunnelWeight = 2.0;
-// Signs down for a rebuild at once: one for this many builders.
-constexpr int kBuildersPerRebuild = 1;
 // Builders beyond this add little.
 constexpr int kMostBuilders = 5;
 // Scrap kept back for rebuilding signs before any is spent on a builder.
@@ -151,46 +144,6 @@ bool DueForRebuild(const View& v, const Sign& sign) {
   return comingBack > kMissedWeight * missed;
 }
 
-// How many creatures will enter the zone from each ring cell, the sooner the more; and those yet to
-// come out of the tunnels: F climb to the top row before they turn for home, S and E halfway.
-std::map<Cell, double> Traffic(const View& v) {
-  std::map<Cell, double> traffic;
-  const auto count = [&](const Json& creature, double weight) {
-    const std::vector<Cell> way = WayOf(creature);
-    const auto entry = EntryOf(way);
-    if (!entry) return;
-    weight /= 1 + entry->second / 10.0;
-    // A second and a third sign further down the same way push a creature again on its way back
-    // and hold the way while the first is rebuilt: worth less than the ring itself.
-    for (int back = 0; back <= 2 * kSignsInSeries - 2 && entry->second - back >= 0; back += 2) {
-      traffic[way[std::size_t(entry->second - back)]] += weight;
-      weight *= kSeriesWeight;
-    }
-  };
-  for (const Json& m : v.Raw.at("creatures")) count(m, 1.0);
-  for (const Json& t : v.Raw.at("tunnels")) {
-    const int climbTo = t.at("kind") == "F" ? kHome.second : kFieldCells / 2 - 1;
-    count(Json{{"x", t.at("x")}, {"y", t.at("y")}, {"destX", t.at("x")}, {"destY", climbTo}}, kTunnelWeight);
-  }
-  return traffic;
-}
-
-// Ring cells where a sign may go, the busiest first; the middle column's first when all are quiet.
-std::vector<Cell> RingCellsByTraffic(const View& v) {
-  const std::map<Cell, double> traffic = Traffic(v);
-  std::vector<std::pair<double, Cell>> ranked;
-  for (const auto& [cell, load] : traffic) ranked.push_back({load, cell});
-  for (int x = kZoneLeft - 1; x <= kZoneRight + 1; ++x)
-    for (int y = 0; y <= kZoneBottom + 1; ++y) {
-      const Cell c{x, y};
-      if (!InZone(c) && !traffic.count(c)) ranked.push_back({-Distance(c, {kHome.first, kZoneBottom + 1}) * 0.01, c});
-    }
-  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  std::vector<Cell> cells;
-  for (const auto& [load, cell] : ranked) cells.push_back(cell);
-  return cells;
-}
-
 bool Adjacent(const Cell& a, const Cell& b) { return Distance(a, b) <= 1; }
 
 // A way into the zone still to be walked, and what stopping it is worth.
@@ -282,40 +235,22 @@ std::vector<std::string> ReferenceBot::Decide(const std::string& observation) {
   if (v.Raw.at("mode") != "playing" || v.Raw.at("paused").get<bool>()) return {};
   std::vector<std::string> commands;
   int scrap = v.Scrap;
-  int signs = v.SignCount;
   const int builders = int(v.Builders.size());
-  // Rebuild used signs, a few at a time, while the others hold the ring; never without the scrap
-  // to build one again (taking one down pays half its price back).
+  // Rebuild used signs, one a builder at most, while the others hold; never without the scrap to
+  // build one again (taking one down pays half its price back).
   int down = int(std::count_if(v.Signs.begin(), v.Signs.end(), [](const Sign& s) { return s.Removing || !s.Built; }));
-  const bool rebuilding = down > 0;
   for (const Sign& sign : v.Signs) {
-    if (down >= std::max(1, builders / kBuildersPerRebuild) || scrap + v.SignCost / 2 < v.SignCost) break;
+    if (down >= builders || scrap + v.SignCost / 2 < v.SignCost) break;
     if (!DueForRebuild(v, sign)) continue;
     commands.push_back("order destroy " + At(sign.At));
     scrap += v.SignCost / 2;
     ++down;
   }
-  // A sign on a quiet cell that keeps a sign off a much busier one makes way for it.
-  const std::map<Cell, double> traffic = Traffic(v);
-  const auto load = [&](const Cell& c) {
-    const auto found = traffic.find(c);
-    return found == traffic.end() ? 0.0 : found->second;
-  };
-  for (const Cell& busy : RingCellsByTraffic(v)) {
-    if (load(busy) < kMovingLoad || rebuilding || !commands.empty()) break;
-    if (std::any_of(v.Signs.begin(), v.Signs.end(), [&](const Sign& s) { return s.At == busy; })) continue;
-    for (const Sign& sign : v.Signs)
-      if (!sign.Removing && Adjacent(sign.At, busy) && load(sign.At) * 2 < load(busy)) {
-        commands.push_back("order destroy " + At(sign.At));
-        break;
-      }
-  }
   // New signs where they stop the most creatures, as many as the limit and the scrap allow.
-  const int affordable = std::min(v.SignLimit - signs, scrap / std::max(1, v.SignCost));
+  const int affordable = std::min(v.SignLimit - v.SignCount, scrap / std::max(1, v.SignCost));
   for (const Cell& cell : CoveringCells(v, affordable)) {
     commands.push_back("order sign " + At(cell) + " down");
     scrap -= v.SignCost;
-    ++signs;
   }
   if (builders < kMostBuilders && scrap >= v.BuilderCost + kRebuildReserve) {
     commands.push_back("buy builder");
