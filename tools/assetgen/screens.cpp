@@ -144,10 +144,11 @@ Bitmap32 DrawStartText() {
   const Bitmap32 title = TitleText("HOW TO PLAY", 5, pal::kFire, pal::kBrass);
   Stamp(b, title, (600 - title.Width()) / 2, 4);
   for (int kind = 0; kind < 3; ++kind) Stamp(b, Enlarge(DrawMibbet(kind, 0), 2), 195 + kind * 75, 52);
+  // The rules, then the skill that wins games: push them back down, rebuild used signs, gather early.
   const std::vector<std::string> lines = {
-      "THE MIBBETS CRAWL UP FROM BELOW.",
-      "YOU CANNOT COMMAND THEM, BUT YOU CAN",
-      "STEER THEM WITH SIGNS.",
+      "THE MIBBETS CRAWL UP FROM BELOW TO YOUR",
+      "BASE. YOU CANNOT COMMAND THEM, BUT YOU",
+      "CAN STEER THEM WITH SIGNS.",
       "",
       "CLICK A CELL AND PICK A SIGN: A BUILDER",
       "WALKS THERE AND BUILDS IT. A SIGN PUSHES",
@@ -158,17 +159,20 @@ Bitmap32 DrawStartText() {
       "MIBBET NEXT TO ONE IT HATES SHOOTS IT,",
       "AND THAT SCORES FIVE TIMES A TURRET KILL.",
       "",
-      "FALLEN MIBBETS DROP SCRAP. CHOOSE GET ON",
-      "SCRAP, ROCKS AND RUINS TO COLLECT IT.",
-      "SCRAP PAYS FOR SIGNS, AND THE ORB SELLS",
-      "MORE BUILDERS.",
+      "PLAYING WELL: DOWN-ARROW SIGNS JUST",
+      "OUTSIDE THE RED SQUARES AROUND THE BASE",
+      "THROW THEM BACK AMONG THE OTHERS. A SIGN",
+      "PUSHES EACH MIBBET ONCE: DESTROY A USED",
+      "SIGN AND BUILD IT AGAIN.",
       "",
-      "KEEP THE ORB ALIVE!",
+      "GET SCRAP, ROCKS AND RUINS EARLY: SCRAP",
+      "PAYS FOR SIGNS AND FOR MORE BUILDERS",
+      "(CLICK THE ORB). KEEP THE ORB ALIVE!",
       "",
       "S SOUND   M MUSIC   P PAUSE",
       "CLICK ANYWHERE TO BEGIN.",
   };
-  DrawCentredLines(b, lines, 300, 140, 20, kBody);
+  DrawCentredLines(b, lines, 300, 136, 18, kBody);
   return b;
 }
 
