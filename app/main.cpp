@@ -410,7 +410,8 @@ int PlayInWindow(SDL_Window* sdlWindow, int windowedScale, const HostOptions& op
   const bool replayWhole = session.Run();
   driver.Recording().Close(clock.NowMs());
   if (!options.RecordPath.empty()) WriteFinalState(files.LastPath(), game, clock.NowMs());
-  if (replayed) std::cout << DumpGameState(game, clock.NowMs(), {}) << "\n";
+  // As a replay does, a demonstration ends by saying where it left the game.
+  if (replayed || options.Demo) std::cout << DumpGameState(game, clock.NowMs(), {}) << "\n";
   game.FormDestroy();
   SetCrashWindowOpen(false);
   SetCrashDebugLog(nullptr);
