@@ -2,8 +2,11 @@
 // recordings that prove its scores.
 //   mibbetfall-scores [--listen HOST:PORT] [--db FILE] [--rate-limit POSTS_A_MINUTE] [--site DIR]
 //                     [--verifiers N] [--upload-limit UPLOADS_A_MINUTE] [--recordings-mb MB]
+//                     [--trust-proxy ADDRESS]
 // Port 0 takes a free port; the first line printed names the address served. SIGINT or SIGTERM
 // stops it cleanly.
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <charconv>
 #include <csignal>
@@ -22,7 +25,8 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: mibbetfall-scores [--listen HOST:PORT] [--db FILE] [--rate-limit POSTS_A_MINUTE] [--site DIR]\n"
-    "                         [--verifiers N] [--upload-limit UPLOADS_A_MINUTE] [--recordings-mb MB]\n";
+    "                         [--verifiers N] [--upload-limit UPLOADS_A_MINUTE] [--recordings-mb MB]\n"
+    "                         [--trust-proxy ADDRESS]\n";
 
 struct Arguments {
   std::string Host = "127.0.0.1";
@@ -33,6 +37,7 @@ struct Arguments {
   int Verifiers = ServerOptions{}.Verifiers;
   int UploadsPerMinute = ServerOptions{}.UploadsPerMinute;
   std::int64_t MostRecordingBytes = ServerOptions{}.MostRecordingBytes;
+  std::string TrustedProxy;  // the reverse proxy's address, as its connections come from
 };
 
 std::optional<int> WholeNumber(std::string_view text, int lowest, int highest) {
@@ -92,11 +97,18 @@ bool ReadSite(std::string_view text, Arguments& arguments) {
   return !text.empty();
 }
 
+bool ReadTrustedProxy(std::string_view text, Arguments& arguments) {
+  arguments.TrustedProxy = text;
+  unsigned char bytes[sizeof(in6_addr)];
+  return inet_pton(AF_INET, arguments.TrustedProxy.c_str(), bytes) == 1 ||
+         inet_pton(AF_INET6, arguments.TrustedProxy.c_str(), bytes) == 1;
+}
+
 using OptionReader = bool (*)(std::string_view, Arguments&);
 constexpr std::pair<std::string_view, OptionReader> kOptions[] = {
     {"--listen", ReadListenAddress},   {"--db", ReadDatabase},        {"--rate-limit", ReadRateLimit},
     {"--site", ReadSite},              {"--verifiers", ReadVerifiers}, {"--upload-limit", ReadUploadLimit},
-    {"--recordings-mb", ReadRecordingMegabytes}};
+    {"--recordings-mb", ReadRecordingMegabytes}, {"--trust-proxy", ReadTrustedProxy}};
 
 std::optional<Arguments> ReadArguments(int argc, char** argv) {
   if (argc % 2 == 0) return std::nullopt;  // an option without its value
@@ -113,6 +125,13 @@ std::optional<Arguments> ReadArguments(int argc, char** argv) {
 std::string DefaultDatabase() {
   const std::string folder = WritableFolder("", "XDG_DATA_HOME", ".local/share");
   return folder.empty() ? "" : folder + "scores.sqlite3";
+}
+
+// Behind a proxy every connection comes from the proxy, which limits its clients itself.
+HttpLimits HttpLimitsBehind(const std::string& proxy) {
+  HttpLimits limits;
+  if (!proxy.empty()) limits.ConnectionsPerAddress = 0;
+  return limits;
 }
 
 sigset_t StopSignals() {
@@ -152,7 +171,9 @@ int main(int argc, char** argv) {
                                            .Verify = [](const std::string& text) { return VerifyRecording(text); },
                                            .Verifiers = arguments->Verifiers,
                                            .UploadsPerMinute = arguments->UploadsPerMinute,
-                                           .MostRecordingBytes = arguments->MostRecordingBytes});
+                                           .MostRecordingBytes = arguments->MostRecordingBytes,
+                                           .TrustedProxy = arguments->TrustedProxy,
+                                           .Http = HttpLimitsBehind(arguments->TrustedProxy)});
   if (!arguments->Site.empty() && !server.ServeSite(arguments->Site)) {
     std::fprintf(stderr, "mibbetfall-scores: %s is not a folder to serve\n", arguments->Site.c_str());
     return 1;
@@ -162,7 +183,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mibbetfall-scores: cannot listen on %s:%d\n", arguments->Host.c_str(), arguments->Port);
     return 1;
   }
-  server.Start();
+  if (!server.Start()) {
+    std::fputs("mibbetfall-scores: the HTTP server cannot start\n", stderr);
+    return 1;
+  }
   const bool ipv6 = arguments->Host.find(':') != std::string::npos;
   std::printf("listening on http://%s%s%s:%d/ with %s\n", ipv6 ? "[" : "", arguments->Host.c_str(), ipv6 ? "]" : "",
               port, arguments->Database.c_str());

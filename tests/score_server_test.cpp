@@ -177,6 +177,7 @@ struct ServerHarness {
                         .UnixSeconds = [] { return kMarchFirst2026 + 3600; }}),
         port(server.Bind("127.0.0.1", 0)),
         client("127.0.0.1", port) {
+    IgnoreBrokenPipes();
     server.Start();
   }
 
@@ -247,7 +248,7 @@ TEST(ScoreServer, RefusesAnythingButAWholeNewPostAndStoresNothing) {
       {"a replay", Before::TheSamePost, PostTarget(good), 400},
       {"a seventh post in one minute", Before::SixOtherPosts, PostTarget(good), 429},
       {"a query longer than any post", Before::Nothing, PostTarget(good) + std::string(600, '1'), 414},
-      {"a target beyond httplib's own limit", Before::Nothing, PostTarget(good) + std::string(9000, '1'), 414},
+      {"a target of several kilobytes", Before::Nothing, PostTarget(good) + std::string(9000, '1'), 414},
   };
   for (const Case& c : cases) {
     ServerHarness harness;
