@@ -20,8 +20,9 @@ struct StoredScore {
 
 enum class AddOutcome { Stored, Replay, Failed };
 
-// The store never grows without bound: it keeps the best scores of each mode and the most
-// recent posts, and forgets every other post as new ones arrive.
+// The tables never grow without bound: they keep the best scores of each mode and the most
+// recent posts, and forget every other post as new ones arrive. Only each post's key is kept for
+// good, to know a replay.
 struct StoreLimits {
   int BestKept = 1000;
   int RecentKept = 10000;
@@ -65,7 +66,8 @@ struct ListedRecording {
 class ScoreStore {
  public:
   virtual ~ScoreStore() = default;
-  // A post already stored (the same nonce, score, name and mode) is a replay and is not stored again.
+  // A post already stored (the same nonce, score, name and mode) is a replay and is not stored
+  // again, even once the limits below have forgotten it.
   virtual AddOutcome Add(const ScorePost& post, std::int64_t postedAt) = 0;
   // The best n posts of one mode (kNormalMode or kDebugMode), highest score first, earlier post
   // first among equal scores; nothing when the store cannot be read.

@@ -24,8 +24,19 @@ CREATE TABLE IF NOT EXISTS posts (
   posted_at INTEGER NOT NULL,
   UNIQUE (nonce, score, name, mode));
 CREATE INDEX IF NOT EXISTS posts_by_rank ON posts (mode, score DESC, id);
+CREATE TABLE IF NOT EXISTS post_keys (
+  nonce INTEGER NOT NULL,
+  score INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  mode TEXT NOT NULL,
+  PRIMARY KEY (nonce, score, name, mode)) WITHOUT ROWID;
+INSERT OR IGNORE INTO post_keys SELECT nonce, score, name, mode FROM posts;
 )sql";
 
+// Every post ever stored leaves its key in post_keys, which is never pruned: a post forgotten by
+// the tables is still refused as a replay. A key is a few dozen bytes, so a million posts keep
+// some tens of megabytes.
+//
 // Posts get consecutive ids and none of the recent ones is ever deleted, so the recent history
 // is every id above newest - RecentKept. Older posts stay only while they rank among the best
 // of their mode. The old ones are few (the best of each mode), so they are walked by id: the
@@ -69,7 +80,8 @@ bool SqliteScoreStore::Prepare(std::string& error) {
       {&begin_, "BEGIN IMMEDIATE"},
       {&commit_, "COMMIT"},
       {&rollback_, "ROLLBACK"},
-      {&insert_, "INSERT OR IGNORE INTO posts (nonce, score, name, mode, posted_at) VALUES (?, ?, ?, ?, ?)"},
+      {&insertKey_, "INSERT OR IGNORE INTO post_keys (nonce, score, name, mode) VALUES (?, ?, ?, ?)"},
+      {&insert_, "INSERT INTO posts (nonce, score, name, mode, posted_at) VALUES (?, ?, ?, ?, ?)"},
       {&prune_, kPrune},
       {&best_, "SELECT score, name, posted_at FROM posts WHERE mode = ? ORDER BY score DESC, id LIMIT ?"},
       {&count_, "SELECT count(*) FROM posts"},
@@ -142,10 +154,12 @@ AddOutcome SqliteScoreStore::Add(const ScorePost& post, std::int64_t postedAt) {
   std::lock_guard lock(mutex_);
   bool inserted = false;
   const bool committed = InTransaction([&] {
-    Bind(insert_.get(), std::int64_t{post.Nonce}, std::int64_t{post.Score}, post.Name, ModeText(post.Mode), postedAt);
-    if (!Run(insert_)) return false;
+    Bind(insertKey_.get(), std::int64_t{post.Nonce}, std::int64_t{post.Score}, post.Name, ModeText(post.Mode));
+    if (!Run(insertKey_)) return false;
     inserted = sqlite3_changes(db_.get()) == 1;
-    return !inserted || Prune(sqlite3_last_insert_rowid(db_.get()));
+    if (!inserted) return true;
+    Bind(insert_.get(), std::int64_t{post.Nonce}, std::int64_t{post.Score}, post.Name, ModeText(post.Mode), postedAt);
+    return Run(insert_) && Prune(sqlite3_last_insert_rowid(db_.get()));
   });
   if (!committed) return AddOutcome::Failed;
   return inserted ? AddOutcome::Stored : AddOutcome::Replay;

@@ -66,7 +66,7 @@ class SqliteScoreStore : public ScoreStore {
   std::unique_ptr<sqlite3, DatabaseCloser> db_;
   const StoreLimits limits_;
   mutable std::mutex mutex_;
-  Statement begin_, commit_, rollback_, insert_, prune_, best_, count_, newest_;
+  Statement begin_, commit_, rollback_, insertKey_, insert_, prune_, best_, count_, newest_;
   Statement findRecording_, insertRecording_, recordingText_, sumRecordingBytes_, bestVerified_, verifiedOf_,
       dailyBest_, otherVersions_;
   std::int64_t keptRecordingBytes_ = 0;  // counted once at opening, then kept up to date

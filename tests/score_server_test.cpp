@@ -102,6 +102,23 @@ TEST(SqliteScoreStore, AReplayIsStoredOnceAndANewNonceIsANewPost) {
   EXPECT_EQ(store->CountPosts(), 2);
 }
 
+TEST(SqliteScoreStore, AReplayIsRefusedEvenOnceItsPostHasBeenForgotten) {
+  ScratchFolder folder;
+  const std::string file = folder.File("scores.sqlite3");
+  const ScorePost forgotten = Post(1, "ACE", kNormalMode, 400001);
+  {
+    const auto store = OpenStore(file, {.BestKept = 1, .RecentKept = 1});
+    ASSERT_EQ(store->Add(forgotten, 0), AddOutcome::Stored);
+    ASSERT_EQ(store->Add(Post(5, "BOB", kNormalMode, 400002), 0), AddOutcome::Stored);
+    ASSERT_EQ(store->Add(Post(2, "CID", kNormalMode, 400003), 0), AddOutcome::Stored);
+    ASSERT_EQ(BestScores(*store, kNormalMode, 10), (std::vector<int>{5, 2})) << "the first post is gone";
+    EXPECT_EQ(store->Add(forgotten, 1), AddOutcome::Replay);
+  }
+  EXPECT_EQ(OpenStore(file, {.BestKept = 1, .RecentKept = 1})->Add(forgotten, 2), AddOutcome::Replay)
+      << "and after a restart";
+  EXPECT_EQ(BestScores(*OpenStore(file), kNormalMode, 10), (std::vector<int>{5, 2}));
+}
+
 TEST(SqliteScoreStore, PostsOutliveARestartAndSmallerLimitsApplyAtOnce) {
   ScratchFolder folder;
   const std::string file = folder.File("scores.sqlite3");
