@@ -1,6 +1,6 @@
 // mibbetfall-scores: the online high-score table the game posts to, and the verifier of the
 // recordings that prove its scores.
-//   mibbetfall-scores [--listen HOST:PORT] [--db FILE] [--rate-limit POSTS_A_MINUTE] [--site DIR]
+//   mibbetfall-scores [--listen HOST:PORT] [--db FILE|postgresql://...] [--rate-limit POSTS_A_MINUTE] [--site DIR]
 //                     [--verifiers N] [--upload-limit UPLOADS_A_MINUTE] [--recordings-mb MB]
 //                     [--trust-proxy ADDRESS]
 // Port 0 takes a free port; the first line printed names the address served. SIGINT or SIGTERM
@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "scores/postgres_score_store.h"
 #include "scores/score_server.h"
 #include "scores/sqlite_score_store.h"
 #include "sim/verification.h"
@@ -24,8 +25,8 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: mibbetfall-scores [--listen HOST:PORT] [--db FILE] [--rate-limit POSTS_A_MINUTE] [--site DIR]\n"
-    "                         [--verifiers N] [--upload-limit UPLOADS_A_MINUTE] [--recordings-mb MB]\n"
+    "usage: mibbetfall-scores [--listen HOST:PORT] [--db FILE|postgresql://...] [--rate-limit POSTS_A_MINUTE]\n"
+    "                         [--site DIR] [--verifiers N] [--upload-limit UPLOADS_A_MINUTE] [--recordings-mb MB]\n"
     "                         [--trust-proxy ADDRESS]\n";
 
 struct Arguments {
@@ -134,6 +135,36 @@ HttpLimits HttpLimitsBehind(const std::string& proxy) {
   return limits;
 }
 
+bool IsPostgresUri(const std::string& database) {
+  return database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0;
+}
+
+// A connection for each thread serving requests, and one for each re-run's answer.
+constexpr std::size_t kPostgresConnections = std::size_t(HttpLimits{}.Threads) + 2;
+
+// Servers that share a PostgreSQL database share the count of each address's posts there too;
+// a SQLite file has one server, which counts in its memory.
+struct OpenedStore {
+  std::unique_ptr<ScoreStore> Store;
+  std::unique_ptr<AddressLimiter> SharedPostLimit;
+};
+
+OpenedStore OpenStore(const Arguments& arguments, std::string& error) {
+  if (!IsPostgresUri(arguments.Database))
+    return {SqliteScoreStore::Open(arguments.Database, StoreLimits{}, error), nullptr};
+  auto store = PostgresScoreStore::Open(arguments.Database, StoreLimits{}, kPostgresConnections, error);
+  if (!store) return {};
+  auto limit = std::make_unique<PostgresScoreStore::PostLimit>(*store, arguments.PostsPerMinute);
+  return {std::move(store), std::move(limit)};
+}
+
+// A URI may carry a password: of a URI, only the scheme and what follows its last @ are shown.
+std::string ShownDatabase(const std::string& database) {
+  const std::size_t at = database.rfind('@');
+  if (!IsPostgresUri(database) || at == std::string::npos) return database;
+  return database.substr(0, database.find("//") + 2) + "..." + database.substr(at);
+}
+
 sigset_t StopSignals() {
   sigset_t signals;
   sigemptyset(&signals);
@@ -161,13 +192,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string error;
-  const auto store = SqliteScoreStore::Open(arguments->Database, StoreLimits{}, error);
-  if (!store) {
-    std::fprintf(stderr, "mibbetfall-scores: cannot open the database %s: %s\n", arguments->Database.c_str(),
-                 error.c_str());
+  const OpenedStore opened = OpenStore(*arguments, error);
+  if (!opened.Store) {
+    std::fprintf(stderr, "mibbetfall-scores: cannot open the database %s: %s\n",
+                 ShownDatabase(arguments->Database).c_str(), error.c_str());
     return 1;
   }
-  ScoreServer server(*store, ServerOptions{.PostsPerMinute = arguments->PostsPerMinute,
+  ScoreServer server(*opened.Store, ServerOptions{.PostsPerMinute = arguments->PostsPerMinute,
+                                           .SharedPostLimit = opened.SharedPostLimit.get(),
                                            .Verify = [](const std::string& text) { return VerifyRecording(text); },
                                            .Verifiers = arguments->Verifiers,
                                            .UploadsPerMinute = arguments->UploadsPerMinute,
@@ -189,7 +221,7 @@ int main(int argc, char** argv) {
   }
   const bool ipv6 = arguments->Host.find(':') != std::string::npos;
   std::printf("listening on http://%s%s%s:%d/ with %s\n", ipv6 ? "[" : "", arguments->Host.c_str(), ipv6 ? "]" : "",
-              port, arguments->Database.c_str());
+              port, ShownDatabase(arguments->Database).c_str());
   if (!arguments->Site.empty())
     std::printf("the browser game on http://%s%s%s:%d/play/\n", ipv6 ? "[" : "", arguments->Host.c_str(),
                 ipv6 ? "]" : "", port);

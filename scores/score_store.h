@@ -32,6 +32,10 @@ struct StoreLimits {
 // nothing and are not kept.
 enum class RecordingVerdict { Verified, OtherVersion, OtherSettings };
 
+// How a database writes a verdict, and reads it back; a name it does not know is never ranked.
+std::string VerdictName(RecordingVerdict verdict);
+RecordingVerdict VerdictNamed(const std::string& name);
+
 struct RecordingFacts {
   RecordingVerdict Verdict = RecordingVerdict::Verified;
   // From the re-run, for a verified recording only; the name as typed, without padding.
