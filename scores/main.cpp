@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "scores/postgres_jobs.h"
 #include "scores/postgres_score_store.h"
 #include "scores/score_server.h"
 #include "scores/sqlite_score_store.h"
@@ -139,23 +140,28 @@ bool IsPostgresUri(const std::string& database) {
   return database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0;
 }
 
-// A connection for each thread serving requests, and one for each re-run's answer.
+// A connection for each thread serving requests, and a couple for the re-runs' answers.
 constexpr std::size_t kPostgresConnections = std::size_t(HttpLimits{}.Threads) + 2;
 
-// Servers that share a PostgreSQL database share the count of each address's posts there too;
-// a SQLite file has one server, which counts in its memory.
+Verification Verify(const std::string& text) { return VerifyRecording(text); }
+
+// Servers that share a PostgreSQL database share the count of each address's posts there too,
+// and the queue of re-runs; a SQLite file has one server, which keeps both in its memory.
 struct OpenedStore {
   std::unique_ptr<ScoreStore> Store;
   std::unique_ptr<AddressLimiter> SharedPostLimit;
+  std::unique_ptr<VerificationJobs> SharedVerifications;
 };
 
 OpenedStore OpenStore(const Arguments& arguments, std::string& error) {
   if (!IsPostgresUri(arguments.Database))
-    return {SqliteScoreStore::Open(arguments.Database, StoreLimits{}, error), nullptr};
+    return {SqliteScoreStore::Open(arguments.Database, StoreLimits{}, error), nullptr, nullptr};
   auto store = PostgresScoreStore::Open(arguments.Database, StoreLimits{}, kPostgresConnections, error);
   if (!store) return {};
   auto limit = std::make_unique<PostgresScoreStore::PostLimit>(*store, arguments.PostsPerMinute);
-  return {std::move(store), std::move(limit)};
+  auto jobs = std::make_unique<PostgresVerificationJobs>(arguments.Database, Verify, arguments.Verifiers,
+                                                         ServerOptions{}.WaitingVerifications);
+  return {std::move(store), std::move(limit), std::move(jobs)};
 }
 
 // A URI may carry a password: of a URI, only the scheme and what follows its last @ are shown.
@@ -200,7 +206,8 @@ int main(int argc, char** argv) {
   }
   ScoreServer server(*opened.Store, ServerOptions{.PostsPerMinute = arguments->PostsPerMinute,
                                            .SharedPostLimit = opened.SharedPostLimit.get(),
-                                           .Verify = [](const std::string& text) { return VerifyRecording(text); },
+                                           .Verify = Verify,
+                                           .SharedVerifications = opened.SharedVerifications.get(),
                                            .Verifiers = arguments->Verifiers,
                                            .UploadsPerMinute = arguments->UploadsPerMinute,
                                            .MostRecordingBytes = arguments->MostRecordingBytes,

@@ -44,6 +44,16 @@ CREATE TABLE recordings (
 CREATE INDEX recordings_by_rank ON recordings (verdict, mode, score DESC, id);
 CREATE INDEX recordings_by_day ON recordings (daily, name, score DESC, id) WHERE daily IS NOT NULL;
 )sql",
+    R"sql(
+CREATE TABLE verification_jobs (
+  id bigserial PRIMARY KEY,
+  digest bytea NOT NULL UNIQUE,
+  text bytea NOT NULL,
+  done boolean NOT NULL DEFAULT false,
+  finished_at timestamptz,
+  result text);
+CREATE INDEX verification_jobs_waiting ON verification_jobs (id) WHERE NOT done;
+)sql",
 };
 
 // Servers starting together take turns at the schema: the first migrates, the rest find it done.

@@ -132,9 +132,11 @@ ScoreServer::ScoreServer(ScoreStore& store, ServerOptions options)
       unixSeconds_(std::move(options.UnixSeconds)),
       mostRecordingBytes_(options.MostRecordingBytes),
       trustedProxy_(std::move(options.TrustedProxy)),
-      verifications_(options.Verify ? std::make_unique<VerificationQueue>(std::move(options.Verify), options.Verifiers,
-                                                                          options.WaitingVerifications)
-                                    : nullptr),
+      ownVerifications_(options.Verify && !options.SharedVerifications
+                            ? std::make_unique<VerificationQueue>(std::move(options.Verify), options.Verifiers,
+                                                                  options.WaitingVerifications)
+                            : nullptr),
+      verifications_(options.SharedVerifications ? options.SharedVerifications : ownVerifications_.get()),
       http_(options.Http, TypedRefusal,
             [this](const HttpRequest& request, Respond respond) { Answer(request, std::move(respond)); }) {}
 

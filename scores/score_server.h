@@ -38,6 +38,9 @@ struct ServerOptions {
 
   // Re-runs an uploaded recording; without one, uploads are refused.
   Verifier Verify = nullptr;
+  // Takes the re-runs in place of this server's own queue, so that servers sharing a database
+  // share its queue too.
+  VerificationJobs* SharedVerifications = nullptr;
   // Re-runs at a time, and uploads that may wait for one; past that an upload is told to retry.
   int Verifiers = 2;
   std::size_t WaitingVerifications = 16;
@@ -100,6 +103,7 @@ class ScoreServer {
   std::string site_;
   // Declared before the HTTP server, so that the re-runs outlive every connection waiting on one.
   // Never reset while serving: Stop closes it, and the routes read the pointer from many threads.
-  std::unique_ptr<VerificationQueue> verifications_;
+  std::unique_ptr<VerificationQueue> ownVerifications_;
+  VerificationJobs* const verifications_;
   HttpServer http_;
 };

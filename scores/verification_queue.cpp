@@ -42,7 +42,7 @@ void VerificationQueue::Work() {
       job = std::move(queue_.front());
       queue_.pop_front();
     }
-    const Verification verification = RunGuarded(job.Text);
+    const Verification verification = RunGuarded(verifier_, job.Text);
     {
       std::lock_guard lock(mutex_);
       --inHand_;
@@ -51,11 +51,11 @@ void VerificationQueue::Work() {
   }
 }
 
-Verification VerificationQueue::RunGuarded(const std::string& text) const {
+Verification RunGuarded(const Verifier& verifier, const std::string& text) {
   Verification damaged;
   damaged.Result = VerifyResult::Damaged;
   try {
-    return verifier_(text);
+    return verifier(text);
   } catch (const std::exception& error) {
     damaged.Why = std::string("the re-run failed: ") + error.what();
   } catch (...) {

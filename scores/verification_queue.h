@@ -19,20 +19,34 @@ using Verifier = std::function<Verification(const std::string&)>;
 // Given the recording and what its re-run found.
 using VerificationDone = std::function<void(const std::string&, const Verification&)>;
 
-class VerificationQueue {
+// The verifier's verdict on text; one that throws has been handed a recording it cannot read,
+// which is a damaged one.
+Verification RunGuarded(const Verifier& verifier, const std::string& text);
+
+// Where uploads wait for their re-runs: in this server's memory, or as rows of a database from
+// which every server that shares it takes work.
+class VerificationJobs {
+ public:
+  virtual ~VerificationJobs() = default;
+  // Queues the re-run of text; done is called with the text and the re-run, on a worker thread.
+  // False at once, and done never called, when the queue is full.
+  virtual bool Submit(std::string text, VerificationDone done) = 0;
+  // Finishes the re-runs under way; later submissions are refused.
+  virtual void Close() = 0;
+};
+
+class VerificationQueue : public VerificationJobs {
  public:
   // workers re-runs at a time (at least one), with at most `waiting` more queued behind them.
   VerificationQueue(Verifier verifier, int workers, std::size_t waiting);
-  // Finishes every re-run queued, then ends the workers; later submissions are refused.
-  void Close();
-  ~VerificationQueue();
+  // Finishes every re-run queued, then ends the workers.
+  void Close() override;
+  ~VerificationQueue() override;
   VerificationQueue(const VerificationQueue&) = delete;
   VerificationQueue& operator=(const VerificationQueue&) = delete;
 
-  // Queues the re-run of text; done is called with it on a worker. False at once, and done never
-  // called, when the queue is full. A verifier that throws has been handed a recording it cannot
-  // read: that is a damaged one.
-  bool Submit(std::string text, VerificationDone done);
+  // A verifier that throws has been handed a recording it cannot read: that is a damaged one.
+  bool Submit(std::string text, VerificationDone done) override;
 
  private:
   struct Job {
@@ -41,7 +55,6 @@ class VerificationQueue {
   };
 
   void Work();
-  Verification RunGuarded(const std::string& text) const;
 
   const Verifier verifier_;
   const std::size_t mostInHand_;

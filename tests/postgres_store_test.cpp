@@ -2,8 +2,12 @@
 // one with pg_virtualenv and names it in MIBBETFALL_TEST_POSTGRES; without it these are skipped.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 
+#include "scores/postgres_jobs.h"
 #include "scores/postgres_score_store.h"
 
 namespace {
@@ -46,7 +50,7 @@ TEST_F(PostgresStore, MakesItsSchemaOnceByVersionAndRefusesANewerOne) {
   { ASSERT_TRUE(Open()) << "a second server finds the schema made"; }
   const auto version = Run("SELECT version FROM schema_version");
   ASSERT_TRUE(version);
-  EXPECT_EQ(PgText(*version, 0, 0), "1");
+  EXPECT_EQ(PgText(*version, 0, 0), "2");
   ASSERT_TRUE(Run("UPDATE schema_version SET version = 99"));
   std::string error;
   EXPECT_EQ(PostgresScoreStore::Open(uri_, {}, 1, error), nullptr);
@@ -102,6 +106,35 @@ TEST_F(PostgresStore, TheServersThatShareADatabaseShareEachAddresssCount) {
   EXPECT_TRUE(second.Allow("198.51.100.8")) << "each address has its own count";
   ASSERT_TRUE(Run("UPDATE post_counts SET window_start = window_start - 60000"));
   EXPECT_TRUE(first.Allow("198.51.100.7")) << "a minute later, a new window";
+}
+
+TEST_F(PostgresStore, ARecordingQueuedOnTwoServersIsReRunOnceAndAnsweredOnBoth) {
+  const auto store = Open();
+  std::atomic<int> reruns = 0;
+  const Verifier verifier = [&](const std::string& text) {
+    ++reruns;
+    Verification verification;
+    verification.Result = VerifyResult::Verified;
+    verification.Name = text;
+    verification.Score = 700;
+    return verification;
+  };
+  std::mutex mutex;
+  std::condition_variable answered;
+  std::vector<std::string> answers;
+  const auto record = [&](const std::string& text, const Verification& verification) {
+    std::lock_guard lock(mutex);
+    answers.push_back(text + " " + std::to_string(verification.Score) + " " + verification.Name);
+    answered.notify_all();
+  };
+  PostgresVerificationJobs first(uri_, verifier, 2, 16);
+  PostgresVerificationJobs second(uri_, verifier, 2, 16);
+  ASSERT_TRUE(first.Submit("the game", record));
+  ASSERT_TRUE(second.Submit("the game", record));
+  std::unique_lock lock(mutex);
+  answered.wait(lock, [&] { return answers.size() == 2; });
+  EXPECT_EQ(answers, (std::vector<std::string>{"the game 700 the game", "the game 700 the game"}));
+  EXPECT_EQ(reruns, 1);
 }
 
 }  // namespace
