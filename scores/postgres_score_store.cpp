@@ -172,8 +172,9 @@ AddOutcome PostgresScoreStore::Add(const ScorePost& post, std::int64_t postedAt)
       Run(kAdd, {PgNumber(post.Nonce), PgNumber(post.Score), Text(post.Name), Mode(post.Mode), PgNumber(postedAt)});
   if (!added) return AddOutcome::Failed;
   if (PQntuples(added->get()) == 0) return AddOutcome::Replay;
-  // Committed already: a failed prune only leaves a few rows for the next post to forget.
-  Prune(PgInteger(*added, 0, 0));
+  // Committed already: a failed prune only leaves a few rows for a later post to forget.
+  const std::int64_t id = PgInteger(*added, 0, 0);
+  if (limits_.ForgetAfter(id)) Prune(id);
   return AddOutcome::Stored;
 }
 

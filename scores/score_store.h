@@ -3,6 +3,7 @@
 // the routes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ enum class AddOutcome { Stored, Replay, Failed };
 struct StoreLimits {
   int BestKept = 1000;
   int RecentKept = 10000;
+
+  // Forgetting walks the best of each mode, which costs more than the post itself; done once
+  // every hundredth of the recent history, it lets the tables overshoot by at most that much.
+  bool ForgetAfter(std::int64_t newestId) const { return newestId % std::max(RecentKept / 100, 1) == 0; }
 };
 
 // What the re-run made of a kept recording. Damaged, unfinished and over-long recordings prove

@@ -159,7 +159,9 @@ AddOutcome SqliteScoreStore::Add(const ScorePost& post, std::int64_t postedAt) {
     inserted = sqlite3_changes(db_.get()) == 1;
     if (!inserted) return true;
     Bind(insert_.get(), std::int64_t{post.Nonce}, std::int64_t{post.Score}, post.Name, ModeText(post.Mode), postedAt);
-    return Run(insert_) && Prune(sqlite3_last_insert_rowid(db_.get()));
+    if (!Run(insert_)) return false;
+    const std::int64_t id = sqlite3_last_insert_rowid(db_.get());
+    return !limits_.ForgetAfter(id) || Prune(id);
   });
   if (!committed) return AddOutcome::Failed;
   return inserted ? AddOutcome::Stored : AddOutcome::Replay;

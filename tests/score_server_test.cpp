@@ -83,6 +83,17 @@ TEST(SqliteScoreStore, KeepsTheBestOfEachModeAndTheRecentPostsAndForgetsTheRest)
   }
 }
 
+TEST(SqliteScoreStore, ABigHistoryIsPrunedEveryHundredthOfItsLengthAndNeverOvershootsMore) {
+  ScratchFolder folder;
+  const auto store = OpenStore(folder.File("scores.sqlite3"), {.BestKept = 1, .RecentKept = 300});
+  for (int n = 1; n <= 400; ++n) {
+    ASSERT_EQ(store->Add(Post(1000 - n, "ACE", kNormalMode, 600000 + n), 0), AddOutcome::Stored);
+    const std::int64_t kept = store->CountPosts().value_or(-1);
+    EXPECT_LE(kept, 300 + 1 + 2) << "after post " << n;
+    if (n > 300 && n % 3 == 0) EXPECT_EQ(kept, 300 + 1) << "after post " << n;
+  }
+}
+
 TEST(SqliteScoreStore, DebugPostsKeepTheirOwnTable) {
   ScratchFolder folder;
   const auto store = OpenStore(folder.File("scores.sqlite3"));
