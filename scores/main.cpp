@@ -2,7 +2,7 @@
 // recordings that prove its scores.
 //   mibbetfall-scores [--listen HOST:PORT] [--db FILE|postgresql://...] [--rate-limit POSTS_A_MINUTE] [--site DIR]
 //                     [--verifiers N] [--upload-limit UPLOADS_A_MINUTE] [--recordings-mb MB]
-//                     [--trust-proxy ADDRESS]
+//                     [--trust-proxy ADDRESS] [--connections-per-address N]
 // Port 0 takes a free port; the first line printed names the address served. SIGINT or SIGTERM
 // stops it cleanly.
 #include <arpa/inet.h>
@@ -28,7 +28,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: mibbetfall-scores [--listen HOST:PORT] [--db FILE|postgresql://...] [--rate-limit POSTS_A_MINUTE]\n"
     "                         [--site DIR] [--verifiers N] [--upload-limit UPLOADS_A_MINUTE] [--recordings-mb MB]\n"
-    "                         [--trust-proxy ADDRESS]\n";
+    "                         [--trust-proxy ADDRESS] [--connections-per-address N]\n";
 
 struct Arguments {
   std::string Host = "127.0.0.1";
@@ -40,6 +40,7 @@ struct Arguments {
   int UploadsPerMinute = ServerOptions{}.UploadsPerMinute;
   std::int64_t MostRecordingBytes = ServerOptions{}.MostRecordingBytes;
   std::string TrustedProxy;  // the reverse proxy's address, as its connections come from
+  int ConnectionsPerAddress = int(HttpLimits{}.ConnectionsPerAddress);
 };
 
 std::optional<int> WholeNumber(std::string_view text, int lowest, int highest) {
@@ -106,11 +107,17 @@ bool ReadTrustedProxy(std::string_view text, Arguments& arguments) {
          inet_pton(AF_INET6, arguments.TrustedProxy.c_str(), bytes) == 1;
 }
 
+// 0 lifts the limit, as a benchmark from one address needs.
+bool ReadConnectionsPerAddress(std::string_view text, Arguments& arguments) {
+  return ReadNumber(text, 0, 65535, arguments.ConnectionsPerAddress);
+}
+
 using OptionReader = bool (*)(std::string_view, Arguments&);
 constexpr std::pair<std::string_view, OptionReader> kOptions[] = {
     {"--listen", ReadListenAddress},   {"--db", ReadDatabase},        {"--rate-limit", ReadRateLimit},
     {"--site", ReadSite},              {"--verifiers", ReadVerifiers}, {"--upload-limit", ReadUploadLimit},
-    {"--recordings-mb", ReadRecordingMegabytes}, {"--trust-proxy", ReadTrustedProxy}};
+    {"--recordings-mb", ReadRecordingMegabytes}, {"--trust-proxy", ReadTrustedProxy},
+    {"--connections-per-address", ReadConnectionsPerAddress}};
 
 std::optional<Arguments> ReadArguments(int argc, char** argv) {
   if (argc % 2 == 0) return std::nullopt;  // an option without its value
@@ -130,9 +137,9 @@ std::string DefaultDatabase() {
 }
 
 // Behind a proxy every connection comes from the proxy, which limits its clients itself.
-HttpLimits HttpLimitsBehind(const std::string& proxy) {
+HttpLimits HttpLimitsOf(const Arguments& arguments) {
   HttpLimits limits;
-  if (!proxy.empty()) limits.ConnectionsPerAddress = 0;
+  limits.ConnectionsPerAddress = arguments.TrustedProxy.empty() ? unsigned(arguments.ConnectionsPerAddress) : 0;
   return limits;
 }
 
@@ -212,7 +219,7 @@ int main(int argc, char** argv) {
                                            .UploadsPerMinute = arguments->UploadsPerMinute,
                                            .MostRecordingBytes = arguments->MostRecordingBytes,
                                            .TrustedProxy = arguments->TrustedProxy,
-                                           .Http = HttpLimitsBehind(arguments->TrustedProxy)});
+                                           .Http = HttpLimitsOf(*arguments)});
   if (!arguments->Site.empty() && !server.ServeSite(arguments->Site)) {
     std::fprintf(stderr, "mibbetfall-scores: %s is not a folder to serve\n", arguments->Site.c_str());
     return 1;
