@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 
 #include "scores/sqlite_binding.h"
@@ -47,6 +48,8 @@ constexpr char kPrune[] =
 
 constexpr std::array<char, 2> kModes = {kNormalMode, kDebugMode};
 
+constexpr auto kCheckpointInterval = std::chrono::milliseconds(250);
+
 }  // namespace
 
 void SqliteScoreStore::StatementDeleter::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -55,7 +58,36 @@ void SqliteScoreStore::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_c
 
 SqliteScoreStore::SqliteScoreStore(sqlite3* db, StoreLimits limits) : db_(db), limits_(limits) {}
 
-SqliteScoreStore::~SqliteScoreStore() = default;
+SqliteScoreStore::~SqliteScoreStore() {
+  {
+    std::lock_guard lock(checkpointMutex_);
+    closed_ = true;
+  }
+  closing_.notify_all();
+  if (checkpointer_.joinable()) checkpointer_.join();
+}
+
+// A checkpoint syncs the database file to the disk, which stalls for milliseconds; left to the
+// connection that writes, it would stall the post that happens to fill the log, and every post
+// waiting behind it. A passive checkpoint on another connection takes no lock that a post needs.
+bool SqliteScoreStore::StartCheckpoints(const std::string& path, std::string& error) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    error = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    return false;
+  }
+  checkpointDb_.reset(db);
+  sqlite3_wal_autocheckpoint(db_.get(), 0);
+  checkpointer_ = std::thread([this] { CheckpointUntilClosed(); });
+  return true;
+}
+
+void SqliteScoreStore::CheckpointUntilClosed() {
+  std::unique_lock lock(checkpointMutex_);
+  while (!closing_.wait_for(lock, kCheckpointInterval, [this] { return closed_; }))
+    sqlite3_wal_checkpoint_v2(checkpointDb_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
 
 std::unique_ptr<SqliteScoreStore> SqliteScoreStore::Open(const std::string& path, StoreLimits limits,
                                                          std::string& error) {
@@ -67,7 +99,8 @@ std::unique_ptr<SqliteScoreStore> SqliteScoreStore::Open(const std::string& path
     return nullptr;
   }
   std::unique_ptr<SqliteScoreStore> store(new SqliteScoreStore(db, limits));
-  if (!store->Prepare(error) || !store->PrepareRecordings(error) || !store->PruneToLimits()) {
+  if (!store->Prepare(error) || !store->PrepareRecordings(error) || !store->PruneToLimits() ||
+      !store->StartCheckpoints(path, error)) {
     if (error.empty()) error = sqlite3_errmsg(db);
     return nullptr;
   }
