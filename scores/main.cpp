@@ -165,7 +165,8 @@ OpenedStore OpenStore(const Arguments& arguments, std::string& error) {
     return {SqliteScoreStore::Open(arguments.Database, StoreLimits{}, error), nullptr, nullptr};
   auto store = PostgresScoreStore::Open(arguments.Database, StoreLimits{}, kPostgresConnections, error);
   if (!store) return {};
-  auto limit = std::make_unique<PostgresScoreStore::PostLimit>(*store, arguments.PostsPerMinute);
+  auto limit =
+      std::make_unique<PostgresScoreStore::PostLimit>(arguments.Database, arguments.PostsPerMinute, kPostgresConnections);
   auto jobs = std::make_unique<PostgresVerificationJobs>(arguments.Database, Verify, arguments.Verifiers,
                                                          ServerOptions{}.WaitingVerifications);
   return {std::move(store), std::move(limit), std::move(jobs)};

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string_view>
 
 void PgResultDeleter::operator()(PGresult* result) const { PQclear(result); }
 
 PgParam PgNumber(std::int64_t number) { return {std::to_string(number), false}; }
 
-PgPool::PgPool(std::string uri, std::size_t connections) : uri_(std::move(uri)) {
+PgPool::PgPool(std::string uri, std::size_t connections, std::string options)
+    : uri_(std::move(uri)), options_(std::move(options)) {
   for (std::size_t i = 0; i < std::max<std::size_t>(connections, 1); ++i) free_.push_back(nullptr);
 }
 
@@ -27,7 +30,9 @@ PgPool::Lease PgPool::Take() {
     free_.pop_back();
   }
   if (!connection) {
-    connection = PQconnectdb(uri_.c_str());
+    const char* keywords[] = {"dbname", "options", nullptr};
+    const char* values[] = {uri_.c_str(), options_.c_str(), nullptr};
+    connection = PQconnectdbParams(keywords, values, 1);
   } else if (PQstatus(connection) != CONNECTION_OK) {
     PQreset(connection);
   }
@@ -42,6 +47,34 @@ void PgPool::GiveBack(PGconn* connection) {
   returned_.notify_one();
 }
 
+namespace {
+
+constexpr char kNoSuchStatement[] = "26000";
+
+bool Succeeded(const PgResult& result) {
+  const ExecStatusType status = PQresultStatus(result.get());
+  return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+bool IsUnprepared(const PgResult& result) {
+  const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+  return state && std::string_view(state) == kNoSuchStatement;
+}
+
+// A statement's name on every connection: the same text, the same name. A failed first try
+// would abort a transaction, so only statements outside one are prepared.
+PgResult RunPrepared(PGconn* connection, const char* sql, int count, const char* const* values, const int* lengths,
+                     const int* formats, int rowFormat) {
+  const std::string name = "mibbetfall_" + std::to_string(std::hash<std::string_view>()(sql));
+  PgResult result(PQexecPrepared(connection, name.c_str(), count, values, lengths, formats, rowFormat));
+  if (Succeeded(result) || !IsUnprepared(result)) return result;
+  PgResult prepared(PQprepare(connection, name.c_str(), sql, count, nullptr));
+  if (!Succeeded(prepared)) return prepared;
+  return PgResult(PQexecPrepared(connection, name.c_str(), count, values, lengths, formats, rowFormat));
+}
+
+}  // namespace
+
 std::optional<PgResult> PgRun(PGconn* connection, const char* sql, const std::vector<PgParam>& params,
                               bool binaryRows) {
   std::vector<const char*> values;
@@ -52,13 +85,15 @@ std::optional<PgResult> PgRun(PGconn* connection, const char* sql, const std::ve
     lengths.push_back(int(param.Value.size()));
     formats.push_back(param.Bytes ? 1 : 0);
   }
+  const int count = int(params.size());
+  const int rowFormat = binaryRows ? 1 : 0;
   // Without parameters the simple protocol runs it, which takes several statements at once.
-  PgResult result(params.empty() && !binaryRows
-                      ? PQexec(connection, sql)
-                      : PQexecParams(connection, sql, int(params.size()), nullptr, values.data(), lengths.data(),
-                                     formats.data(), binaryRows ? 1 : 0));
-  const ExecStatusType status = PQresultStatus(result.get());
-  if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
+  PgResult result = params.empty() && !binaryRows ? PgResult(PQexec(connection, sql))
+                    : PQtransactionStatus(connection) == PQTRANS_IDLE
+                        ? RunPrepared(connection, sql, count, values.data(), lengths.data(), formats.data(), rowFormat)
+                        : PgResult(PQexecParams(connection, sql, count, nullptr, values.data(), lengths.data(),
+                                                formats.data(), rowFormat));
+  if (Succeeded(result)) return result;
   std::fprintf(stderr, "scores: %s", PQerrorMessage(connection));
   return std::nullopt;
 }

@@ -29,8 +29,9 @@ using PgResult = std::unique_ptr<PGresult, PgResultDeleter>;
 
 class PgPool {
  public:
-  // Nothing is connected yet; Take connects.
-  PgPool(std::string uri, std::size_t connections);
+  // Nothing is connected yet; Take connects, with the session's settings in `options` as
+  // libpq's options parameter takes them ("-c name=value ...").
+  PgPool(std::string uri, std::size_t connections, std::string options = "");
   ~PgPool();
   PgPool(const PgPool&) = delete;
   PgPool& operator=(const PgPool&) = delete;
@@ -57,13 +58,16 @@ class PgPool {
   void GiveBack(PGconn* connection);
 
   const std::string uri_;
+  const std::string options_;
   std::mutex mutex_;
   std::condition_variable returned_;
   std::vector<PGconn*> free_;
 };
 
-// Runs sql with its parameters ($1, $2, ...), or without any the statements it holds. Rows in text, or in binary when
-// bytes are wanted back; nothing, with one line on stderr, when the statement fails.
+// Runs sql with its parameters ($1, $2, ...), or without any the statements it holds. Rows in
+// text, or in binary when bytes are wanted back; nothing, with one line on stderr, when the
+// statement fails. Outside a transaction a statement with parameters is prepared once a
+// connection, and planned no more.
 std::optional<PgResult> PgRun(PGconn* connection, const char* sql, const std::vector<PgParam>& params = {},
                               bool binaryRows = false);
 

@@ -266,10 +266,16 @@ std::optional<std::vector<ListedRecording>> PostgresScoreStore::OtherVersions(in
       {PgNumber(n)});
 }
 
+// A count need not wait for the disk: should the database crash, an address may post a few more
+// times that minute.
+PostgresScoreStore::PostLimit::PostLimit(const std::string& uri, int postsPerMinute, std::size_t connections)
+    : pool_(uri, connections, "-c synchronous_commit=off"), limit_(postsPerMinute) {}
+
 // A count the database cannot keep lets the post through: the store itself then answers for it.
 bool PostgresScoreStore::PostLimit::Allow(const std::string& address) {
   if (limit_ <= 0) return true;
-  if (++counted_ % kSweepEvery == 0) store_.Run(kSweepPostCounts);
-  const auto counted = store_.Run(kCountPost, {Text(address)});
+  const PgPool::Lease connection = pool_.Take();
+  if (++counted_ % kSweepEvery == 0) PgRun(connection.get(), kSweepPostCounts);
+  const auto counted = PgRun(connection.get(), kCountPost, {Text(address)});
   return !counted || PgInteger(*counted, 0, 0) <= limit_;
 }

@@ -32,14 +32,15 @@ class PostgresScoreStore : public ScoreStore {
   std::optional<std::vector<ListedRecording>> OtherVersions(int n) const override;
 
   // The posts of each address counted in the database, one upsert a post, in windows of a
-  // minute timed by the database's clock: every server sees the same count.
+  // minute timed by the database's clock: every server sees the same count. The store has made
+  // the table.
   class PostLimit : public AddressLimiter {
    public:
-    PostLimit(PostgresScoreStore& store, int postsPerMinute) : store_(store), limit_(postsPerMinute) {}
+    PostLimit(const std::string& uri, int postsPerMinute, std::size_t connections);
     bool Allow(const std::string& address) override;
 
    private:
-    PostgresScoreStore& store_;
+    mutable PgPool pool_;
     const int limit_;
     std::atomic<std::uint32_t> counted_{0};
   };

@@ -98,8 +98,8 @@ TEST_F(PostgresStore, KeepsEveryByteOfARecordingOnceAndRanksItsTables) {
 
 TEST_F(PostgresStore, TheServersThatShareADatabaseShareEachAddresssCount) {
   const auto store = Open();
-  PostgresScoreStore::PostLimit first(*store, 6);
-  PostgresScoreStore::PostLimit second(*store, 6);
+  PostgresScoreStore::PostLimit first(uri_, 6, 1);
+  PostgresScoreStore::PostLimit second(uri_, 6, 1);
   for (int i = 0; i < 6; ++i) EXPECT_TRUE((i % 2 ? first : second).Allow("198.51.100.7")) << i;
   EXPECT_FALSE(first.Allow("198.51.100.7"));
   EXPECT_FALSE(second.Allow("198.51.100.7"));
