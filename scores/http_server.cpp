@@ -103,6 +103,11 @@ enum MHD_Result Queue(MHD_Connection* connection, const HttpResponse& answer) {
 
 }  // namespace
 
+bool IsIpAddress(const std::string& text) {
+  unsigned char bytes[sizeof(in6_addr)];
+  return inet_pton(AF_INET, text.c_str(), bytes) == 1 || inet_pton(AF_INET6, text.c_str(), bytes) == 1;
+}
+
 std::optional<std::string> HttpRequest::Header(std::string_view name) const { return FirstNamed(Headers, name, true); }
 std::size_t HttpRequest::HeaderCount(std::string_view name) const { return CountNamed(Headers, name, true); }
 std::vector<std::string> HttpRequest::HeaderValues(std::string_view name) const {

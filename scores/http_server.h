@@ -40,6 +40,9 @@ struct HttpResponse {
   HttpFields Headers;
 };
 
+// Whether text is an IPv4 or IPv6 address, as the peer's addresses are written.
+bool IsIpAddress(const std::string& text);
+
 // Hands a request's answer back, once, from any thread.
 using Respond = std::function<void(HttpResponse)>;
 

@@ -5,8 +5,6 @@
 //                     [--trust-proxy ADDRESS] [--connections-per-address N]
 // Port 0 takes a free port; the first line printed names the address served. SIGINT or SIGTERM
 // stops it cleanly.
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <charconv>
 #include <csignal>
@@ -102,9 +100,7 @@ bool ReadSite(std::string_view text, Arguments& arguments) {
 
 bool ReadTrustedProxy(std::string_view text, Arguments& arguments) {
   arguments.TrustedProxy = text;
-  unsigned char bytes[sizeof(in6_addr)];
-  return inet_pton(AF_INET, arguments.TrustedProxy.c_str(), bytes) == 1 ||
-         inet_pton(AF_INET6, arguments.TrustedProxy.c_str(), bytes) == 1;
+  return IsIpAddress(arguments.TrustedProxy);
 }
 
 // 0 lifts the limit, as a benchmark from one address needs.

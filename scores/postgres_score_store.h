@@ -40,7 +40,7 @@ class PostgresScoreStore : public ScoreStore {
     bool Allow(const std::string& address) override;
 
    private:
-    mutable PgPool pool_;
+    PgPool pool_;
     const int limit_;
     std::atomic<std::uint32_t> counted_{0};
   };

@@ -1,7 +1,5 @@
 #include "scores/score_server.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -87,11 +85,6 @@ std::optional<HttpResponse> TypedRefusal(const HttpRequest& request) {
   return refusal;
 }
 
-bool IsAddress(const std::string& text) {
-  unsigned char bytes[sizeof(in6_addr)];
-  return inet_pton(AF_INET, text.c_str(), bytes) == 1 || inet_pton(AF_INET6, text.c_str(), bytes) == 1;
-}
-
 std::string Trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return "";
@@ -164,7 +157,7 @@ std::string ScoreServer::ClientAddress(const HttpRequest& request) const {
   const std::vector<std::string> chain = ForwardedChain(request);
   for (auto entry = chain.rbegin(); entry != chain.rend(); ++entry) {
     if (*entry == trustedProxy_) continue;
-    return IsAddress(*entry) ? *entry : request.Peer;
+    return IsIpAddress(*entry) ? *entry : request.Peer;
   }
   return request.Peer;
 }
