@@ -6,6 +6,7 @@
 #include <netdb.h>
 #include <strings.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,15 +91,34 @@ HttpFields Fields(MHD_Connection* connection, MHD_ValueKind kind) {
   return fields;
 }
 
-enum MHD_Result Queue(MHD_Connection* connection, const HttpResponse& answer) {
-  MHD_Response* response =
-      MHD_create_response_from_buffer(answer.Body.size(), const_cast<char*>(answer.Body.data()), MHD_RESPMEM_MUST_COPY);
+enum MHD_Result QueueResponse(MHD_Connection* connection, const HttpResponse& answer, MHD_Response* response) {
   if (!response) return MHD_NO;
   MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.ContentType.c_str());
   for (const auto& [name, value] : answer.Headers) MHD_add_response_header(response, name.c_str(), value.c_str());
   const enum MHD_Result queued = MHD_queue_response(connection, unsigned(answer.Status), response);
   MHD_destroy_response(response);
   return queued;
+}
+
+// The file's contents, or nothing when it cannot be read; the library closes the descriptor.
+MHD_Response* FileResponse(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat file {};
+  if (fd < 0 || fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
+    if (fd >= 0) close(fd);
+    return nullptr;
+  }
+  return MHD_create_response_from_fd(std::uint64_t(file.st_size), fd);
+}
+
+enum MHD_Result Queue(MHD_Connection* connection, const HttpResponse& answer) {
+  if (!answer.File.empty()) {
+    if (MHD_Response* file = FileResponse(answer.File)) return QueueResponse(connection, answer, file);
+    return Queue(connection, PlainAnswer(404, ""));
+  }
+  return QueueResponse(connection, answer,
+                       MHD_create_response_from_buffer(answer.Body.size(), const_cast<char*>(answer.Body.data()),
+                                                       MHD_RESPMEM_MUST_COPY));
 }
 
 }  // namespace

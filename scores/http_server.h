@@ -38,6 +38,9 @@ struct HttpResponse {
   std::string ContentType = "text/plain; charset=utf-8";
   std::string Body;
   HttpFields Headers;
+  // A file sent as the body in place of Body, straight from the disk: a crowd asking for the
+  // largest file costs no memory.
+  std::string File = "";
 };
 
 // Whether text is an IPv4 or IPv6 address, as the peer's addresses are written.

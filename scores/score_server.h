@@ -49,8 +49,8 @@ struct ServerOptions {
   std::int64_t MostRecordingBytes = std::int64_t{4} << 30;
 
   // A reverse proxy whose X-Forwarded-For is believed; empty: the socket's peer is the client.
-  std::string TrustedProxy;
-  HttpLimits Http;
+  std::string TrustedProxy = "";
+  HttpLimits Http = {};
 };
 
 class ScoreServer {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 namespace {
@@ -62,10 +60,8 @@ std::optional<HttpResponse> SiteFile(const std::string& dir, std::string_view pa
   const std::filesystem::path file = std::filesystem::path(dir) / name;
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
   HttpResponse response;
   response.ContentType = TypeOf(file);
-  response.Body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  response.File = file.string();
   return response;
 }

@@ -126,7 +126,9 @@ TEST(HostileHttp, SlowClientsNeitherDelayOthersNorKeepTheirConnectionsPastTheDea
   const auto start = Clock::now();
   for (std::size_t byte = 0; Clock::now() - start < 1500ms; ++byte) {
     for (auto& client : slow) client->Send(request.substr(byte % request.size(), 1));
-    if (byte % 4 == 0) EXPECT_LT(harness.TimeOfANormalRequest(), 1000ms) << "after " << byte << " bytes each";
+    if (byte % 4 == 0) {
+      EXPECT_LT(harness.TimeOfANormalRequest(), 1000ms) << "after " << byte << " bytes each";
+    }
     std::this_thread::sleep_for(100ms);
   }
   EXPECT_TRUE(oneTooMany.ClosedByServer()) << "an address holds at most 32 connections";

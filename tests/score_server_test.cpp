@@ -90,7 +90,9 @@ TEST(SqliteScoreStore, ABigHistoryIsPrunedEveryHundredthOfItsLengthAndNeverOvers
     ASSERT_EQ(store->Add(Post(1000 - n, "ACE", kNormalMode, 600000 + n), 0), AddOutcome::Stored);
     const std::int64_t kept = store->CountPosts().value_or(-1);
     EXPECT_LE(kept, 300 + 1 + 2) << "after post " << n;
-    if (n > 300 && n % 3 == 0) EXPECT_EQ(kept, 300 + 1) << "after post " << n;
+    if (n > 300 && n % 3 == 0) {
+      EXPECT_EQ(kept, 300 + 1) << "after post " << n;
+    }
   }
 }
 
