@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -120,8 +121,12 @@ std::string PostTarget(int nonce) {
 TEST(HostileHttp, SlowClientsNeitherDelayOthersNorKeepTheirConnectionsPastTheDeadline) {
   HostileHarness harness;
   std::vector<std::unique_ptr<RawClient>> slow;
-  for (int i = 0; i < 32; ++i) slow.push_back(std::make_unique<RawClient>(harness.port, "127.0.0.2"));
-  RawClient oneTooMany(harness.port, "127.0.0.2");
+  for (int i = 0; i < 33; ++i) slow.push_back(std::make_unique<RawClient>(harness.port, "127.0.0.2"));
+  std::this_thread::sleep_for(200ms);
+  const auto closed = [&] {
+    return std::count_if(slow.begin(), slow.end(), [](const auto& client) { return client->ClosedByServer(); });
+  };
+  EXPECT_EQ(closed(), 1) << "an address holds at most 32 connections";
   const std::string request = "GET /healthz HTTP/1.1\r\nHost: scores\r\n";
   const auto start = Clock::now();
   for (std::size_t byte = 0; Clock::now() - start < 1500ms; ++byte) {
@@ -131,8 +136,7 @@ TEST(HostileHttp, SlowClientsNeitherDelayOthersNorKeepTheirConnectionsPastTheDea
     }
     std::this_thread::sleep_for(100ms);
   }
-  EXPECT_TRUE(oneTooMany.ClosedByServer()) << "an address holds at most 32 connections";
-  for (auto& client : slow) EXPECT_TRUE(client->ClosedByServer()) << "a byte now and then does not extend the deadline";
+  EXPECT_EQ(closed(), 33) << "a byte now and then does not extend the deadline";
 }
 
 TEST(HostileHttp, AHeaderFloodIsCutOffEarlyAndTheMemoryStaysBounded) {
