@@ -132,19 +132,24 @@ std::string DefaultDatabase() {
   return folder.empty() ? "" : folder + "scores.sqlite3";
 }
 
-// Behind a proxy every connection comes from the proxy, which limits its clients itself.
-HttpLimits HttpLimitsOf(const Arguments& arguments) {
-  HttpLimits limits;
-  limits.ConnectionsPerAddress = arguments.TrustedProxy.empty() ? unsigned(arguments.ConnectionsPerAddress) : 0;
-  return limits;
-}
-
 bool IsPostgresUri(const std::string& database) {
   return database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0;
 }
 
-// A connection for each thread serving requests, and a couple for the re-runs' answers.
-constexpr std::size_t kPostgresConnections = std::size_t(HttpLimits{}.Threads) + 2;
+// A thread serving requests waits out each statement's round trip and each post's flush to the
+// database's disk; more of them in flight share one flush between more posts. (Over SQLite, more
+// threads than a few only queue for its one connection.)
+constexpr int kPostgresHttpThreads = 16;
+// A connection for each of those threads, and a couple for the re-runs' answers.
+constexpr std::size_t kPostgresConnections = kPostgresHttpThreads + 2;
+
+// Behind a proxy every connection comes from the proxy, which limits its clients itself.
+HttpLimits HttpLimitsOf(const Arguments& arguments) {
+  HttpLimits limits;
+  limits.ConnectionsPerAddress = arguments.TrustedProxy.empty() ? unsigned(arguments.ConnectionsPerAddress) : 0;
+  if (IsPostgresUri(arguments.Database)) limits.Threads = kPostgresHttpThreads;
+  return limits;
+}
 
 Verification Verify(const std::string& text) { return VerifyRecording(text); }
 
