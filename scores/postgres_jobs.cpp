@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "replay/daily.h"
 #include "screens/score_post.h"
@@ -22,7 +23,7 @@ constexpr char kQueued[] = "SELECT id FROM verification_jobs WHERE digest = sha2
 constexpr char kTake[] =
     "SELECT id::text, text FROM verification_jobs WHERE NOT done ORDER BY id FOR UPDATE SKIP LOCKED LIMIT 1";
 constexpr char kFinish[] = "UPDATE verification_jobs SET done = true, finished_at = now(), result = $2 WHERE id = $1";
-constexpr char kFinished[] = "SELECT id, result FROM verification_jobs WHERE done AND id = ANY($1::bigint[])";
+constexpr char kWaitedFor[] = "SELECT id, done, result FROM verification_jobs WHERE id = ANY($1::bigint[])";
 // Done jobs are kept an hour for servers still waiting on them, then swept, once every so many jobs.
 constexpr std::int64_t kSweepEvery = 100;
 constexpr char kSweep[] = "DELETE FROM verification_jobs WHERE done AND finished_at < now() - interval '1 hour'";
@@ -56,7 +57,7 @@ Verification ResultFrom(const std::string& text) {
   return verification;
 }
 
-std::string IdArray(const std::vector<std::int64_t>& ids) {
+std::string IdArray(const std::set<std::int64_t>& ids) {
   std::string array = "{";
   for (const std::int64_t id : ids) array += (array.size() > 1 ? "," : "") + std::to_string(id);
   return array + "}";
@@ -94,15 +95,21 @@ bool PostgresVerificationJobs::Submit(std::string text, VerificationDone done) {
   const PgPool::Lease connection = pool_.Take();
   const auto unfinished = PgRun(connection.get(), "SELECT count(*) FROM verification_jobs WHERE NOT done");
   if (!unfinished || std::size_t(PgInteger(*unfinished, 0, 0)) >= mostWaiting_) return false;
-  auto queued = PgRun(connection.get(), kQueue, {{text, true}});
-  if (queued && PQntuples(queued->get()) == 0) queued = PgRun(connection.get(), kQueued, {{text, true}});
-  if (!queued || PQntuples(queued->get()) == 0) return false;
+  const std::optional<std::int64_t> id = Queue(connection.get(), text);
+  if (!id) return false;
   {
     std::lock_guard lock(mutex_);
-    waiting_.emplace(PgInteger(*queued, 0, 0), Waiter{std::move(text), std::move(done)});
+    waiting_.emplace(*id, Waiter{std::move(text), std::move(done)});
   }
   wake_.notify_all();
   return true;
+}
+
+std::optional<std::int64_t> PostgresVerificationJobs::Queue(PGconn* connection, const std::string& text) {
+  auto queued = PgRun(connection, kQueue, {{text, true}});
+  if (queued && PQntuples(queued->get()) == 0) queued = PgRun(connection, kQueued, {{text, true}});
+  if (!queued || PQntuples(queued->get()) == 0) return std::nullopt;
+  return PgInteger(*queued, 0, 0);
 }
 
 bool PostgresVerificationJobs::Pause() {
@@ -140,24 +147,39 @@ bool PostgresVerificationJobs::TakeAndRunOne() {
 }
 
 void PostgresVerificationJobs::AnswerFinished() {
-  std::vector<std::int64_t> ids;
+  std::set<std::int64_t> gone;
   {
     std::lock_guard lock(mutex_);
-    for (const auto& [id, waiter] : waiting_) ids.push_back(id);
+    for (const auto& [id, waiter] : waiting_) gone.insert(id);
   }
-  if (ids.empty()) return;
+  if (gone.empty()) return;
   const PgPool::Lease connection = pool_.Take();
-  const auto finished = PgRun(connection.get(), kFinished, {{IdArray(ids), false}});
-  if (!finished) return;
-  for (int row = 0; row < PQntuples(finished->get()); ++row) {
-    const Verification verification = ResultFrom(PgText(*finished, row, 1));
-    std::vector<Waiter> answered;
-    {
-      std::lock_guard lock(mutex_);
-      const auto [first, last] = waiting_.equal_range(PgInteger(*finished, row, 0));
-      for (auto waiter = first; waiter != last; ++waiter) answered.push_back(std::move(waiter->second));
-      waiting_.erase(first, last);
-    }
-    for (const Waiter& waiter : answered) waiter.Done(waiter.Text, verification);
+  const auto rows = PgRun(connection.get(), kWaitedFor, {{IdArray(gone), false}});
+  if (!rows) return;
+  for (int row = 0; row < PQntuples(rows->get()); ++row) {
+    const std::int64_t id = PgInteger(*rows, row, 0);
+    gone.erase(id);
+    if (PgText(*rows, row, 1) == "t") Answer(TakeWaiters(id), ResultFrom(PgText(*rows, row, 2)));
   }
+  // A job swept away just as another upload of its text came to wait on it is queued again.
+  for (const std::int64_t id : gone) {
+    for (Waiter& waiter : TakeWaiters(id)) {
+      const std::int64_t again = Queue(connection.get(), waiter.Text).value_or(id);
+      std::lock_guard lock(mutex_);
+      waiting_.emplace(again, std::move(waiter));
+    }
+  }
+}
+
+std::vector<PostgresVerificationJobs::Waiter> PostgresVerificationJobs::TakeWaiters(std::int64_t id) {
+  std::vector<Waiter> taken;
+  std::lock_guard lock(mutex_);
+  const auto [first, last] = waiting_.equal_range(id);
+  for (auto waiter = first; waiter != last; ++waiter) taken.push_back(std::move(waiter->second));
+  waiting_.erase(first, last);
+  return taken;
+}
+
+void PostgresVerificationJobs::Answer(const std::vector<Waiter>& waiters, const Verification& verification) {
+  for (const Waiter& waiter : waiters) waiter.Done(waiter.Text, verification);
 }

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -33,6 +34,10 @@ class PostgresVerificationJobs : public VerificationJobs {
   void Work();
   bool TakeAndRunOne();
   void AnswerFinished();
+  // The job of text, queued now or already; nothing when the database cannot say.
+  static std::optional<std::int64_t> Queue(PGconn* connection, const std::string& text);
+  std::vector<Waiter> TakeWaiters(std::int64_t id);
+  static void Answer(const std::vector<Waiter>& waiters, const Verification& verification);
   // Waits a polling interval, or less when something happens here; false once closing.
   bool Pause();
 
