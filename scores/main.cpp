@@ -1,7 +1,8 @@
 // mibbetfall-scores: the online high-score table the game posts to, and the verifier of the
 // recordings that prove its scores.
-//   mibbetfall-scores [--listen HOST:PORT] [--db FILE] [--rate-limit POSTS_A_MINUTE] [--site DIR]
+//   mibbetfall-scores [--listen HOST:PORT] [--db FILE|postgresql://...] [--rate-limit POSTS_A_MINUTE] [--site DIR]
 //                     [--verifiers N] [--upload-limit UPLOADS_A_MINUTE] [--recordings-mb MB]
+//                     [--trust-proxy ADDRESS] [--connections-per-address N]
 // Port 0 takes a free port; the first line printed names the address served. SIGINT or SIGTERM
 // stops it cleanly.
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "scores/postgres_jobs.h"
+#include "scores/postgres_score_store.h"
 #include "scores/score_server.h"
 #include "scores/sqlite_score_store.h"
 #include "sim/verification.h"
@@ -21,8 +24,9 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: mibbetfall-scores [--listen HOST:PORT] [--db FILE] [--rate-limit POSTS_A_MINUTE] [--site DIR]\n"
-    "                         [--verifiers N] [--upload-limit UPLOADS_A_MINUTE] [--recordings-mb MB]\n";
+    "usage: mibbetfall-scores [--listen HOST:PORT] [--db FILE|postgresql://...] [--rate-limit POSTS_A_MINUTE]\n"
+    "                         [--site DIR] [--verifiers N] [--upload-limit UPLOADS_A_MINUTE] [--recordings-mb MB]\n"
+    "                         [--trust-proxy ADDRESS] [--connections-per-address N]\n";
 
 struct Arguments {
   std::string Host = "127.0.0.1";
@@ -33,6 +37,8 @@ struct Arguments {
   int Verifiers = ServerOptions{}.Verifiers;
   int UploadsPerMinute = ServerOptions{}.UploadsPerMinute;
   std::int64_t MostRecordingBytes = ServerOptions{}.MostRecordingBytes;
+  std::string TrustedProxy;  // the reverse proxy's address, as its connections come from
+  int ConnectionsPerAddress = int(HttpLimits{}.ConnectionsPerAddress);
 };
 
 std::optional<int> WholeNumber(std::string_view text, int lowest, int highest) {
@@ -92,11 +98,22 @@ bool ReadSite(std::string_view text, Arguments& arguments) {
   return !text.empty();
 }
 
+bool ReadTrustedProxy(std::string_view text, Arguments& arguments) {
+  arguments.TrustedProxy = text;
+  return IsIpAddress(arguments.TrustedProxy);
+}
+
+// 0 lifts the limit, as a benchmark from one address needs.
+bool ReadConnectionsPerAddress(std::string_view text, Arguments& arguments) {
+  return ReadNumber(text, 0, 65535, arguments.ConnectionsPerAddress);
+}
+
 using OptionReader = bool (*)(std::string_view, Arguments&);
 constexpr std::pair<std::string_view, OptionReader> kOptions[] = {
     {"--listen", ReadListenAddress},   {"--db", ReadDatabase},        {"--rate-limit", ReadRateLimit},
     {"--site", ReadSite},              {"--verifiers", ReadVerifiers}, {"--upload-limit", ReadUploadLimit},
-    {"--recordings-mb", ReadRecordingMegabytes}};
+    {"--recordings-mb", ReadRecordingMegabytes}, {"--trust-proxy", ReadTrustedProxy},
+    {"--connections-per-address", ReadConnectionsPerAddress}};
 
 std::optional<Arguments> ReadArguments(int argc, char** argv) {
   if (argc % 2 == 0) return std::nullopt;  // an option without its value
@@ -113,6 +130,54 @@ std::optional<Arguments> ReadArguments(int argc, char** argv) {
 std::string DefaultDatabase() {
   const std::string folder = WritableFolder("", "XDG_DATA_HOME", ".local/share");
   return folder.empty() ? "" : folder + "scores.sqlite3";
+}
+
+bool IsPostgresUri(const std::string& database) {
+  return database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0;
+}
+
+// A thread serving requests waits out each statement's round trip and each post's flush to the
+// database's disk; more of them in flight share one flush between more posts. (Over SQLite, more
+// threads than a few only queue for its one connection.)
+constexpr int kPostgresHttpThreads = 16;
+// A connection for each of those threads, and a couple for the re-runs' answers.
+constexpr std::size_t kPostgresConnections = kPostgresHttpThreads + 2;
+
+// Behind a proxy every connection comes from the proxy, which limits its clients itself.
+HttpLimits HttpLimitsOf(const Arguments& arguments) {
+  HttpLimits limits;
+  limits.ConnectionsPerAddress = arguments.TrustedProxy.empty() ? unsigned(arguments.ConnectionsPerAddress) : 0;
+  if (IsPostgresUri(arguments.Database)) limits.Threads = kPostgresHttpThreads;
+  return limits;
+}
+
+Verification Verify(const std::string& text) { return VerifyRecording(text); }
+
+// Servers that share a PostgreSQL database share the count of each address's posts there too,
+// and the queue of re-runs; a SQLite file has one server, which keeps both in its memory.
+struct OpenedStore {
+  std::unique_ptr<ScoreStore> Store;
+  std::unique_ptr<AddressLimiter> SharedPostLimit;
+  std::unique_ptr<VerificationJobs> SharedVerifications;
+};
+
+OpenedStore OpenStore(const Arguments& arguments, std::string& error) {
+  if (!IsPostgresUri(arguments.Database))
+    return {SqliteScoreStore::Open(arguments.Database, StoreLimits{}, error), nullptr, nullptr};
+  auto store = PostgresScoreStore::Open(arguments.Database, StoreLimits{}, kPostgresConnections, error);
+  if (!store) return {};
+  auto limit =
+      std::make_unique<PostgresScoreStore::PostLimit>(arguments.Database, arguments.PostsPerMinute, kPostgresConnections);
+  auto jobs = std::make_unique<PostgresVerificationJobs>(arguments.Database, Verify, arguments.Verifiers,
+                                                         ServerOptions{}.WaitingVerifications);
+  return {std::move(store), std::move(limit), std::move(jobs)};
+}
+
+// A URI may carry a password: of a URI, only the scheme and what follows its last @ are shown.
+std::string ShownDatabase(const std::string& database) {
+  const std::size_t at = database.rfind('@');
+  if (!IsPostgresUri(database) || at == std::string::npos) return database;
+  return database.substr(0, database.find("//") + 2) + "..." + database.substr(at);
 }
 
 sigset_t StopSignals() {
@@ -142,17 +207,21 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string error;
-  const auto store = SqliteScoreStore::Open(arguments->Database, StoreLimits{}, error);
-  if (!store) {
-    std::fprintf(stderr, "mibbetfall-scores: cannot open the database %s: %s\n", arguments->Database.c_str(),
-                 error.c_str());
+  const OpenedStore opened = OpenStore(*arguments, error);
+  if (!opened.Store) {
+    std::fprintf(stderr, "mibbetfall-scores: cannot open the database %s: %s\n",
+                 ShownDatabase(arguments->Database).c_str(), error.c_str());
     return 1;
   }
-  ScoreServer server(*store, ServerOptions{.PostsPerMinute = arguments->PostsPerMinute,
-                                           .Verify = [](const std::string& text) { return VerifyRecording(text); },
+  ScoreServer server(*opened.Store, ServerOptions{.PostsPerMinute = arguments->PostsPerMinute,
+                                           .SharedPostLimit = opened.SharedPostLimit.get(),
+                                           .Verify = Verify,
+                                           .SharedVerifications = opened.SharedVerifications.get(),
                                            .Verifiers = arguments->Verifiers,
                                            .UploadsPerMinute = arguments->UploadsPerMinute,
-                                           .MostRecordingBytes = arguments->MostRecordingBytes});
+                                           .MostRecordingBytes = arguments->MostRecordingBytes,
+                                           .TrustedProxy = arguments->TrustedProxy,
+                                           .Http = HttpLimitsOf(*arguments)});
   if (!arguments->Site.empty() && !server.ServeSite(arguments->Site)) {
     std::fprintf(stderr, "mibbetfall-scores: %s is not a folder to serve\n", arguments->Site.c_str());
     return 1;
@@ -162,10 +231,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mibbetfall-scores: cannot listen on %s:%d\n", arguments->Host.c_str(), arguments->Port);
     return 1;
   }
-  server.Start();
+  if (!server.Start()) {
+    std::fputs("mibbetfall-scores: the HTTP server cannot start\n", stderr);
+    return 1;
+  }
   const bool ipv6 = arguments->Host.find(':') != std::string::npos;
   std::printf("listening on http://%s%s%s:%d/ with %s\n", ipv6 ? "[" : "", arguments->Host.c_str(), ipv6 ? "]" : "",
-              port, arguments->Database.c_str());
+              port, ShownDatabase(arguments->Database).c_str());
   if (!arguments->Site.empty())
     std::printf("the browser game on http://%s%s%s:%d/play/\n", ipv6 ? "[" : "", arguments->Host.c_str(),
                 ipv6 ? "]" : "", port);

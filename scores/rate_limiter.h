@@ -9,15 +9,23 @@
 #include <string>
 #include <unordered_map>
 
-class RateLimiter {
+// Counts requests by client address: in one server's memory, or in a database that several
+// servers share.
+class AddressLimiter {
+ public:
+  virtual ~AddressLimiter() = default;
+  // Counts one request from the address; false when its window is already full.
+  virtual bool Allow(const std::string& address) = 0;
+};
+
+class RateLimiter : public AddressLimiter {
  public:
   // At most limit requests from one address in each window of windowMs; a limit of 0 lets every
   // request through. nowMs is a monotonic clock. At most maxAddresses windows are remembered, so
   // a crowd of addresses cannot fill the memory: past that the oldest window is forgotten early.
   RateLimiter(int limit, std::int64_t windowMs, std::size_t maxAddresses, std::function<std::int64_t()> nowMs);
 
-  // Counts one request from the address; false when its window is already full.
-  bool Allow(const std::string& address);
+  bool Allow(const std::string& address) override;
   std::size_t TrackedAddresses() const;
 
  private:

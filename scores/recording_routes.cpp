@@ -13,50 +13,62 @@ constexpr int kListedOtherVersions = 1000;
 // Seconds: a re-run takes about one, so a queue of them empties within a few.
 constexpr char kRetryBusy[] = "5";
 constexpr char kRetryFull[] = "3600";
+// At most 18 digits, so that every id taken is a number; anything else is not found.
+constexpr std::size_t kLongestId = 18;
 
-void SendJson(httplib::Response& response, int status, const nlohmann::json& body) {
-  response.status = status;
-  response.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
-                       "application/json");
+HttpResponse Json(int status, const nlohmann::json& body) {
+  return {status, "application/json", body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", {}};
 }
 
-void SendError(httplib::Response& response, int status, const char* error, const char* retryAfter = nullptr) {
-  if (retryAfter) response.set_header("Retry-After", retryAfter);
-  SendJson(response, status, {{"error", error}});
+HttpResponse Error(int status, const char* error, const char* retryAfter = nullptr) {
+  HttpResponse response = Json(status, {{"error", error}});
+  if (retryAfter) response.Headers.emplace_back("Retry-After", retryAfter);
+  return response;
 }
 
-void SendRefused(httplib::Response& response, const char* reason, std::optional<std::int64_t> id = std::nullopt) {
+HttpResponse Refused(const char* reason, std::optional<std::int64_t> id = std::nullopt) {
   nlohmann::json body = {{"verified", false}, {"reason", reason}};
   if (id) body["id"] = *id;
-  SendJson(response, 422, body);
+  return Json(422, body);
 }
 
-void SendKept(httplib::Response& response, const KeptRecording& kept) {
+HttpResponse Kept(const KeptRecording& kept) {
   switch (kept.Facts.Verdict) {
     case RecordingVerdict::Verified:
-      return SendJson(response, 201,
-                      {{"id", kept.Id},
-                       {"verified", true},
-                       {"score", kept.Facts.Score},
-                       {"name", kept.Facts.Name},
-                       {"mode", std::string(1, kept.Facts.Mode)}});
+      return Json(201, {{"id", kept.Id},
+                        {"verified", true},
+                        {"score", kept.Facts.Score},
+                        {"name", kept.Facts.Name},
+                        {"mode", std::string(1, kept.Facts.Mode)}});
     case RecordingVerdict::OtherVersion:
-      return SendRefused(response, "version", kept.Id);
+      return Refused("version", kept.Id);
     case RecordingVerdict::OtherSettings:
-      return SendRefused(response, "settings", kept.Id);
+      break;
   }
+  return Refused("settings", kept.Id);
 }
 
 // The answer to a recording that proves nothing and is not kept.
-void SendUnkept(httplib::Response& response, const Verification& verification) {
+HttpResponse Unkept(const Verification& verification) {
   switch (verification.Result) {
     case VerifyResult::Unfinished:
-      return SendRefused(response, "unfinished");
+      return Refused("unfinished");
     case VerifyResult::Limit:
-      return SendRefused(response, "limit");
+      return Refused("limit");
     default:
-      return SendJson(response, 400, {{"verified", false}, {"reason", "damaged"}, {"why", verification.Why}});
+      return Json(400, {{"verified", false}, {"reason", "damaged"}, {"why", verification.Why}});
   }
+}
+
+// The id of /recordings/ID, or nothing for any other path.
+std::optional<std::int64_t> RecordingId(const std::string& path) {
+  const std::string prefix = std::string(kRecordingsPath) + "/";
+  if (path.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  const std::string digits = path.substr(prefix.size());
+  if (digits.empty() || digits.size() > kLongestId ||
+      !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return std::nullopt;
+  return std::stoll(digits);
 }
 
 // text/plain, with or without parameters such as its charset.
@@ -81,27 +93,35 @@ std::optional<RecordingVerdict> KeptVerdict(VerifyResult result) {
 
 }  // namespace
 
-void ScoreServer::TakeRecording(const httplib::Request& request, httplib::Response& response) {
-  if (!uploadLimiter_.Allow(request.remote_addr))
-    return SendError(response, 429, "too many uploads, try again in a minute", "60");
-  if (!IsPlainText(request.get_header_value("Content-Type")))
-    return SendError(response, 415, "a recording is sent as text/plain");
-  AnswerUpload(request.body, response);
+void ScoreServer::TakeRecording(const HttpRequest& request, Respond respond) {
+  if (!uploadLimiter_.Allow(ClientAddress(request)))
+    return respond(Error(429, "too many uploads, try again in a minute", "60"));
+  if (!IsPlainText(request.Header("Content-Type").value_or("")))
+    return respond(Error(415, "a recording is sent as text/plain"));
+  AnswerUpload(request.Body, std::move(respond));
 }
 
-void ScoreServer::AnswerUpload(const std::string& text, httplib::Response& response) {
+// The answer comes from a re-run's worker when the recording is new: the connection waits
+// without holding a thread.
+void ScoreServer::AnswerUpload(const std::string& text, Respond respond) {
   // A recording already kept was re-run once; the same text always gives the same game.
-  if (const auto kept = store_.FindRecording(text)) return SendKept(response, *kept);
-  if (!verifications_) return SendError(response, 503, "this server does not verify recordings");
+  if (const auto kept = store_.FindRecording(text)) return respond(Kept(*kept));
+  if (!verifications_) return respond(Error(503, "this server does not verify recordings"));
   if (store_.RecordingBytes() > mostRecordingBytes_)
-    return SendError(response, 503, "the recording store is full", kRetryFull);
-  const std::optional<Verification> verification = verifications_->Verify(text);
-  if (!verification) return SendError(response, 503, "too many recordings waiting, try again shortly", kRetryBusy);
-  const std::optional<RecordingFacts> facts = FactsToKeep(*verification);
-  if (!facts) return SendUnkept(response, *verification);
+    return respond(Error(503, "the recording store is full", kRetryFull));
+  const bool queued =
+      verifications_->Submit(text, [this, respond](const std::string& rerun, const Verification& verification) {
+        KeepVerified(rerun, verification, respond);
+      });
+  if (!queued) respond(Error(503, "too many recordings waiting, try again shortly", kRetryBusy));
+}
+
+void ScoreServer::KeepVerified(const std::string& text, const Verification& verification, const Respond& respond) {
+  const std::optional<RecordingFacts> facts = FactsToKeep(verification);
+  if (!facts) return respond(Unkept(verification));
   const std::optional<KeptRecording> kept = store_.AddRecording(text, *facts);
-  if (!kept) return SendError(response, 503, "the score store is unavailable");
-  SendKept(response, *kept);
+  if (!kept) return respond(Error(503, "the score store is unavailable"));
+  respond(Kept(*kept));
 }
 
 // A verified daily game takes part in its day's table when it was played on that day's world
@@ -127,31 +147,33 @@ std::optional<RecordingFacts> ScoreServer::FactsToKeep(const Verification& verif
   return facts;
 }
 
-void ScoreServer::ServeRecording(const httplib::Request& request, httplib::Response& response) {
-  const std::optional<std::string> text = store_.RecordingText(std::stoll(request.matches[1].str()));
-  if (!text) return SendError(response, 404, "no such recording");
-  response.set_content(*text, "text/plain; charset=utf-8");
+std::optional<HttpResponse> ScoreServer::ServeRecording(const std::string& path) {
+  const std::optional<std::int64_t> id = RecordingId(path);
+  if (!id) return std::nullopt;
+  const std::optional<std::string> text = store_.RecordingText(*id);
+  if (!text) return Error(404, "no such recording");
+  return HttpResponse{200, "text/plain; charset=utf-8", *text, {}};
 }
 
-void ScoreServer::ServeVerified(httplib::Response& response) {
+HttpResponse ScoreServer::ServeVerified() {
   const auto normal = store_.BestVerified(kNormalMode, kShownScores);
   const auto debug = store_.BestVerified(kDebugMode, kShownScores);
-  if (!normal || !debug) return SendError(response, 503, "the score store is unavailable");
-  response.set_content(VerifiedTableJson(*normal, *debug), "application/json");
+  if (!normal || !debug) return Error(503, "the score store is unavailable");
+  return {200, "application/json", VerifiedTableJson(*normal, *debug), {}};
 }
 
-void ScoreServer::ServeOtherVersions(httplib::Response& response) {
+HttpResponse ScoreServer::ServeOtherVersions() {
   const auto recordings = store_.OtherVersions(kListedOtherVersions);
-  if (!recordings) return SendError(response, 503, "the score store is unavailable");
-  response.set_content(OtherVersionsJson(*recordings), "application/json");
+  if (!recordings) return Error(503, "the score store is unavailable");
+  return {200, "application/json", OtherVersionsJson(*recordings), {}};
 }
 
-void ScoreServer::ServeDaily(const httplib::Request& request, httplib::Response& response) {
+HttpResponse ScoreServer::ServeDaily(const HttpRequest& request) {
   std::optional<CalendarDate> day = UtcDay(unixSeconds_());
-  if (request.has_param("date"))
-    day = request.get_param_value_count("date") == 1 ? DateFromText(request.get_param_value("date")) : std::nullopt;
-  if (!day) return SendError(response, 400, "the date is written YYYY-MM-DD");
-  response.set_content(DailyTableJson(DailyTable(DateText(*day))), "application/json");
+  if (request.QueryCount("date") > 0)
+    day = request.QueryCount("date") == 1 ? DateFromText(*request.QueryValue("date")) : std::nullopt;
+  if (!day) return Error(400, "the date is written YYYY-MM-DD");
+  return {200, "application/json", DailyTableJson(DailyTable(DateText(*day))), {}};
 }
 
 std::vector<ListedRecording> ScoreServer::DailyTable(const std::string& day) const {

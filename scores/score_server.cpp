@@ -1,12 +1,14 @@
 #include "scores/score_server.h"
 
-#include <sys/socket.h>
-
+#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <filesystem>
+#include <string_view>
 
 #include "replay/daily.h"
 #include "scores/score_page.h"
+#include "scores/site_files.h"
 
 namespace {
 
@@ -16,70 +18,91 @@ constexpr std::size_t kLongestTarget = 512;
 constexpr std::size_t kLargestBody = 1024;
 // A thirty-minute game records in well under 100 kB; a megabyte leaves room for the longest.
 constexpr std::size_t kLargestRecording = 1 << 20;
-// An idle keep-alive connection would otherwise hold up a stop for five seconds.
-constexpr time_t kKeepAliveSeconds = 1;
-constexpr time_t kReadTimeoutSeconds = 5;
 
-struct Reply {
-  int Status;
-  const char* Text;
-};
+HttpResponse Text(int status, const char* text) { return {status, "text/plain; charset=utf-8", text, {}}; }
 
-constexpr Reply kTooManyPosts = {429, "too many posts, try again in a minute\n"};
-constexpr Reply kNotAPost = {400, "not a score post\n"};
-constexpr Reply kTooLong = {414, "request too long\n"};
-constexpr Reply kStoreDown = {503, "the score store is unavailable\n"};
-constexpr Reply kTooLarge = {413, "request body too large\n"};
-constexpr Reply kLengthRequired = {411, "a body needs its Content-Length\n"};
-constexpr Reply kBadLength = {400, "bad Content-Length\n"};
+const HttpResponse kTooManyPosts = {
+    429, "text/plain; charset=utf-8", "too many posts, try again in a minute\n", {{"Retry-After", "60"}}};
+const HttpResponse kNotAPost = Text(400, "not a score post\n");
+const HttpResponse kTooLong = Text(414, "request too long\n");
+const HttpResponse kStoreDown = Text(503, "the score store is unavailable\n");
+const HttpResponse kTooLarge = Text(413, "request body too large\n");
+const HttpResponse kLengthRequired = Text(411, "a body needs its Content-Length\n");
+const HttpResponse kBadLength = Text(400, "bad Content-Length\n");
+const HttpResponse kNotFound = Text(404, "");
+const HttpResponse kUnknownMethod = Text(400, "");
+// The post is a GET with an effect, for the game's sake; its HEAD must have none.
+const HttpResponse kPostIsGetOnly = {405, "text/plain; charset=utf-8", "", {{"Allow", "GET"}}};
 
-Reply ReplyTo(AddOutcome outcome) {
+constexpr std::string_view kKnownMethods[] = {"GET", "HEAD", "POST", "PUT", "DELETE", "OPTIONS", "PATCH"};
+
+HttpResponse ReplyTo(AddOutcome outcome) {
   switch (outcome) {
     case AddOutcome::Stored:
-      return {200, "stored\n"};
+      return Text(200, "stored\n");
     case AddOutcome::Replay:
-      return {400, "already posted\n"};
+      return Text(400, "already posted\n");
     case AddOutcome::Failed:
       break;
   }
   return kStoreDown;
 }
 
-void Send(httplib::Response& response, Reply reply) {
-  response.status = reply.Status;
-  response.set_content(reply.Text, "text/plain; charset=utf-8");
+bool MayCarryBody(const HttpRequest& request) {
+  return request.Method == "POST" || request.Method == "PUT" || request.Method == "PATCH" || request.Method == "DELETE";
 }
 
-bool MayCarryBody(const httplib::Request& request) {
-  return request.method == "POST" || request.method == "PUT" || request.method == "PATCH" ||
-         request.method == "DELETE" || request.method == "PRI";
-}
+bool IsUpload(const HttpRequest& request) { return request.Method == "POST" && request.Path == kRecordingsPath; }
 
-// Only an upload may be large, and every body must say its length up front: httplib would read
-// a chunked body, or one that runs to the end of the connection, without any limit. The
-// upload's own limit is httplib's, which skips a longer body unread rather than keep it.
-std::optional<Reply> BodyRefusal(const httplib::Request& request) {
-  if (!MayCarryBody(request)) return std::nullopt;
-  if (!request.has_header("Content-Length") || request.has_header("Transfer-Encoding")) return kLengthRequired;
-  const std::string text = request.get_header_value("Content-Length");
+// Every body must say its length up front, and only an upload may be large: a chunked body, or
+// one larger than its route takes, is refused before a byte of it is read. A GET's body is read
+// and dropped, never taken for a request of its own.
+std::optional<HttpResponse> BodyRefusal(const HttpRequest& request) {
+  if (request.HeaderCount("Transfer-Encoding") > 0) return kLengthRequired;
+  const std::optional<std::string> text = request.Header("Content-Length");
+  if (!text) return MayCarryBody(request) ? std::optional(kLengthRequired) : std::nullopt;
   std::uint64_t length = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return kBadLength;
-  const bool upload = request.method == "POST" && request.path == kRecordingsPath;
-  if (!upload && length > kLargestBody) return kTooLarge;
+  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), length);
+  if (text->empty() || error != std::errc() || end != text->data() + text->size()) return kBadLength;
+  if (length > (IsUpload(request) ? kLargestRecording : kLargestBody)) return kTooLarge;
   return std::nullopt;
 }
 
-std::optional<Reply> Refusal(const httplib::Request& request) {
-  if (request.target.size() > kLongestTarget) return kTooLong;
+std::optional<HttpResponse> Refusal(const HttpRequest& request) {
+  if (request.TargetBytes > kLongestTarget) return kTooLong;
   return BodyRefusal(request);
 }
 
-// httplib's own socket options add SO_REUSEPORT, with which a second server on a taken port
-// starts without a word and shares its requests.
-void ReuseAddressOnly(socket_t socket) {
-  const int yes = 1;
-  setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+// Every answer says its type is meant, whatever a stored name might make it look like.
+HttpResponse Typed(HttpResponse response) {
+  response.Headers.emplace_back("X-Content-Type-Options", "nosniff");
+  return response;
+}
+
+std::optional<HttpResponse> TypedRefusal(const HttpRequest& request) {
+  std::optional<HttpResponse> refusal = Refusal(request);
+  if (refusal) return Typed(std::move(*refusal));
+  return refusal;
+}
+
+std::string Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return "";
+  return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+// Every X-Forwarded-For entry in the order the proxies added them.
+std::vector<std::string> ForwardedChain(const HttpRequest& request) {
+  std::vector<std::string> chain;
+  for (const std::string& value : request.HeaderValues("X-Forwarded-For")) {
+    std::size_t start = 0;
+    while (start <= value.size()) {
+      const std::size_t comma = std::min(value.find(',', start), value.size());
+      chain.push_back(Trimmed(std::string_view(value).substr(start, comma - start)));
+      start = comma + 1;
+    }
+  }
+  return chain;
 }
 
 }  // namespace
@@ -96,85 +119,85 @@ std::int64_t WallClockSeconds() {
 
 ScoreServer::ScoreServer(ScoreStore& store, ServerOptions options)
     : store_(store),
-      limiter_(options.PostsPerMinute, kMinuteMs, options.TrackedAddresses, options.MonotonicMs),
+      ownPostLimit_(options.PostsPerMinute, kMinuteMs, options.TrackedAddresses, options.MonotonicMs),
+      postLimit_(options.SharedPostLimit ? *options.SharedPostLimit : ownPostLimit_),
       uploadLimiter_(options.UploadsPerMinute, kMinuteMs, options.TrackedAddresses, std::move(options.MonotonicMs)),
       unixSeconds_(std::move(options.UnixSeconds)),
-      mostRecordingBytes_(options.MostRecordingBytes) {
-  if (options.Verify)
-    verifications_ = std::make_unique<VerificationQueue>(std::move(options.Verify), options.Verifiers,
-                                                         options.WaitingVerifications);
-  http_.new_task_queue = [threads = std::size_t(std::max(options.HttpThreads, 1))] {
-    return new httplib::ThreadPool(threads);
-  };
-  http_.set_socket_options(ReuseAddressOnly);
-  http_.set_tcp_nodelay(true);
-  http_.set_keep_alive_timeout(kKeepAliveSeconds);
-  http_.set_read_timeout(kReadTimeoutSeconds);
-  http_.set_payload_max_length(kLargestRecording);
-  http_.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
-  http_.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
-    const std::optional<Reply> refusal = Refusal(request);
-    if (!refusal) return httplib::Server::HandlerResponse::Unhandled;
-    Send(response, *refusal);
-    return httplib::Server::HandlerResponse::Handled;
-  });
-  http_.Get("/mibbets/hiscore.php", [this](const auto& request, auto& response) { TakePost(request, response); });
-  http_.Get("/", [this](const auto&, auto& response) { ServePage(response); });
-  http_.Get("/scores.json", [this](const auto&, auto& response) { ServeScoresJson(response); });
-  http_.Post(kRecordingsPath, [this](const auto& request, auto& response) { TakeRecording(request, response); });
-  // At most 18 digits, so that every id the pattern takes is a number; anything else is not found.
-  http_.Get(R"(/recordings/(\d{1,18}))",
-            [this](const auto& request, auto& response) { ServeRecording(request, response); });
-  http_.Get("/verified.json", [this](const auto&, auto& response) { ServeVerified(response); });
-  http_.Get("/unverified.json", [this](const auto&, auto& response) { ServeOtherVersions(response); });
-  http_.Get("/daily.json", [this](const auto& request, auto& response) { ServeDaily(request, response); });
-  http_.Get("/healthz", [this](const auto&, auto& response) { ServeHealth(response); });
-}
+      mostRecordingBytes_(options.MostRecordingBytes),
+      trustedProxy_(std::move(options.TrustedProxy)),
+      ownVerifications_(options.Verify && !options.SharedVerifications
+                            ? std::make_unique<VerificationQueue>(std::move(options.Verify), options.Verifiers,
+                                                                  options.WaitingVerifications)
+                            : nullptr),
+      verifications_(options.SharedVerifications ? options.SharedVerifications : ownVerifications_.get()),
+      http_(options.Http, TypedRefusal,
+            [this](const HttpRequest& request, Respond respond) { Answer(request, std::move(respond)); }) {}
 
 ScoreServer::~ScoreServer() { Stop(); }
 
-int ScoreServer::Bind(const std::string& host, int port) {
-  if (port == 0) return http_.bind_to_any_port(host);
-  return http_.bind_to_port(host, port) ? port : -1;
-}
+int ScoreServer::Bind(const std::string& host, int port) { return http_.Bind(host, port); }
 
 bool ScoreServer::ServeSite(const std::string& dir) {
-  // The types a browser insists on for a module and its packed files.
-  http_.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
-  http_.set_file_extension_and_mimetype_mapping("js", "text/javascript");
-  http_.set_file_extension_and_mimetype_mapping("data", "application/octet-stream");
-  http_.set_file_extension_and_mimetype_mapping("ini", "text/plain; charset=utf-8");
-  return http_.set_mount_point("/play", dir);
+  std::error_code error;
+  if (!std::filesystem::is_directory(dir, error)) return false;
+  site_ = dir;
+  return true;
 }
 
-void ScoreServer::Start() {
-  listener_ = std::thread([this] {
-    http_.listen_after_bind();
-    listenerEnded_ = true;
-  });
-  // A stop asked for before the listener runs would be lost: httplib ignores it until then.
-  while (!http_.is_running() && !listenerEnded_) std::this_thread::yield();
-}
+bool ScoreServer::Start() { return http_.Start(); }
 
 void ScoreServer::Stop() {
-  http_.stop();
-  if (listener_.joinable()) listener_.join();
+  if (verifications_) verifications_->Close();
+  http_.Stop();
 }
 
-void ScoreServer::TakePost(const httplib::Request& request, httplib::Response& response) {
-  if (!limiter_.Allow(request.remote_addr)) {
-    response.set_header("Retry-After", "60");
-    return Send(response, kTooManyPosts);
+std::string ScoreServer::ClientAddress(const HttpRequest& request) const {
+  if (trustedProxy_.empty() || request.Peer != trustedProxy_) return request.Peer;
+  // The entries on the left are whatever the client wrote; only what our proxy added is believed.
+  const std::vector<std::string> chain = ForwardedChain(request);
+  for (auto entry = chain.rbegin(); entry != chain.rend(); ++entry) {
+    if (*entry == trustedProxy_) continue;
+    return IsIpAddress(*entry) ? *entry : request.Peer;
   }
-  if (request.get_param_value_count("q") != 1) return Send(response, kNotAPost);
-  const std::optional<ScorePost> post = DecodeScorePost(request.get_param_value("q"));
-  if (!post) return Send(response, kNotAPost);
-  Send(response, ReplyTo(store_.Add(*post, unixSeconds_())));
+  return request.Peer;
 }
 
-void ScoreServer::ServePage(httplib::Response& response) {
+void ScoreServer::Answer(const HttpRequest& request, Respond respond) {
+  Respond send = [respond = std::move(respond)](HttpResponse response) { respond(Typed(std::move(response))); };
+  if (IsUpload(request)) return TakeRecording(request, std::move(send));
+  if (request.Method == "GET" || request.Method == "HEAD") {
+    if (std::optional<HttpResponse> read = AnswerRead(request)) return send(std::move(*read));
+  }
+  const bool known =
+      std::find(std::begin(kKnownMethods), std::end(kKnownMethods), request.Method) != std::end(kKnownMethods);
+  send(known ? kNotFound : kUnknownMethod);
+}
+
+std::optional<HttpResponse> ScoreServer::AnswerRead(const HttpRequest& request) {
+  const std::string& path = request.Path;
+  if (!site_.empty())
+    if (std::optional<HttpResponse> file = SiteFile(site_, path)) return file;
+  if (path == "/mibbets/hiscore.php") return request.Method == "GET" ? TakePost(request) : kPostIsGetOnly;
+  if (path == "/") return ServePage();
+  if (path == "/scores.json") return ServeScoresJson();
+  if (path == "/verified.json") return ServeVerified();
+  if (path == "/unverified.json") return ServeOtherVersions();
+  if (path == "/daily.json") return ServeDaily(request);
+  if (path == "/healthz") return ServeHealth();
+  return ServeRecording(path);
+}
+
+HttpResponse ScoreServer::TakePost(const HttpRequest& request) {
+  if (!postLimit_.Allow(ClientAddress(request))) return kTooManyPosts;
+  if (request.QueryCount("q") != 1) return kNotAPost;
+  const std::optional<ScorePost> post = DecodeScorePost(*request.QueryValue("q"));
+  if (!post) return kNotAPost;
+  return ReplyTo(store_.Add(*post, unixSeconds_()));
+}
+
+HttpResponse ScoreServer::ServePage() {
   const auto best = store_.Best(kNormalMode, kShownScores);
-  if (!best) return Send(response, kStoreDown);
+  if (!best) return kStoreDown;
   ScorePage page;
   page.Day = DateText(UtcDay(unixSeconds_()));
   for (const StoredScore& post : *best) {
@@ -183,18 +206,20 @@ void ScoreServer::ServePage(httplib::Response& response) {
   }
   page.Daily = DailyTable(page.Day);
   // The page carries its own style and nothing else may load, whatever a stored name might hold.
-  response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-  response.set_content(ScorePageHtml(page), "text/html; charset=utf-8");
+  return {200,
+          "text/html; charset=utf-8",
+          ScorePageHtml(page),
+          {{"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'"}}};
 }
 
-void ScoreServer::ServeScoresJson(httplib::Response& response) {
+HttpResponse ScoreServer::ServeScoresJson() {
   const auto best = store_.Best(kNormalMode, kShownScores);
-  if (!best) return Send(response, kStoreDown);
-  response.set_content(ScoreTableJson(*best), "application/json");
+  if (!best) return kStoreDown;
+  return {200, "application/json", ScoreTableJson(*best), {}};
 }
 
-void ScoreServer::ServeHealth(httplib::Response& response) {
+HttpResponse ScoreServer::ServeHealth() {
   const auto posts = store_.CountPosts();
-  if (!posts) return Send(response, kStoreDown);
-  response.set_content("ok, " + std::to_string(*posts) + " posts kept\n", "text/plain; charset=utf-8");
+  if (!posts) return kStoreDown;
+  return {200, "text/plain; charset=utf-8", "ok, " + std::to_string(*posts) + " posts kept\n", {}};
 }

@@ -8,16 +8,16 @@
 //   GET /unverified.json             kept recordings of other builds, by build
 //   GET /daily.json?date=YYYY-MM-DD  a day's challenge table (today's by default)
 //   GET /healthz                     200 while the store answers
+// Every GET route answers HEAD too, without its body; a post's HEAD stores nothing.
 #pragma once
 
-#include <httplib.h>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 
+#include "scores/http_server.h"
 #include "scores/rate_limiter.h"
 #include "scores/score_store.h"
 #include "scores/verification_queue.h"
@@ -28,6 +28,9 @@ std::int64_t WallClockSeconds();
 struct ServerOptions {
   // Posts one address may send in a minute; 0 lifts the limit (a benchmark posts from one address).
   int PostsPerMinute = 6;
+  // Counts the posts in place of this server's memory, so that servers sharing a database share
+  // the limit too; it keeps its own count of PostsPerMinute.
+  AddressLimiter* SharedPostLimit = nullptr;
   std::size_t TrackedAddresses = 10000;
   std::function<std::int64_t()> MonotonicMs = SteadyClockMs;
   // The date a post is stored with.
@@ -35,14 +38,19 @@ struct ServerOptions {
 
   // Re-runs an uploaded recording; without one, uploads are refused.
   Verifier Verify = nullptr;
+  // Takes the re-runs in place of this server's own queue, so that servers sharing a database
+  // share its queue too.
+  VerificationJobs* SharedVerifications = nullptr;
   // Re-runs at a time, and uploads that may wait for one; past that an upload is told to retry.
   int Verifiers = 2;
   std::size_t WaitingVerifications = 16;
   int UploadsPerMinute = 6;
   // The recordings' text the store may hold before it refuses new ones, rather than fill the disk.
   std::int64_t MostRecordingBytes = std::int64_t{4} << 30;
-  // Threads serving connections: uploads wait on theirs for a re-run, and the page must still answer.
-  int HttpThreads = 32;
+
+  // A reverse proxy whose X-Forwarded-For is believed; empty: the socket's peer is the client.
+  std::string TrustedProxy = "";
+  HttpLimits Http = {};
 };
 
 class ScoreServer {
@@ -58,34 +66,44 @@ class ScoreServer {
   // Serves the browser version's files from dir under /play/, so that the page's posts come from
   // its own origin; false when dir is no folder. Call before Start.
   bool ServeSite(const std::string& dir);
-  // Serves the bound port on a thread of its own; returns once requests are being taken.
-  void Start();
-  // Stops taking requests and waits for those in hand.
+  // Serves the bound port; returns once requests are being taken, false when they cannot be.
+  bool Start();
+  // Stops taking requests, answers the uploads whose re-runs are under way, then closes.
   void Stop();
 
+  // The address a request comes from: the socket's peer, or behind the trusted proxy the last
+  // address the proxy added to X-Forwarded-For.
+  std::string ClientAddress(const HttpRequest& request) const;
+
  private:
-  void TakePost(const httplib::Request& request, httplib::Response& response);
-  void ServePage(httplib::Response& response);
-  void ServeScoresJson(httplib::Response& response);
-  void ServeHealth(httplib::Response& response);
+  void Answer(const HttpRequest& request, Respond respond);
+  std::optional<HttpResponse> AnswerRead(const HttpRequest& request);
+  HttpResponse TakePost(const HttpRequest& request);
+  HttpResponse ServePage();
+  HttpResponse ServeScoresJson();
+  HttpResponse ServeHealth();
   // The recordings' routes (recording_routes.cpp).
-  void TakeRecording(const httplib::Request& request, httplib::Response& response);
-  void AnswerUpload(const std::string& text, httplib::Response& response);
+  void TakeRecording(const HttpRequest& request, Respond respond);
+  void AnswerUpload(const std::string& text, Respond respond);
+  void KeepVerified(const std::string& text, const Verification& verification, const Respond& respond);
   std::optional<RecordingFacts> FactsToKeep(const Verification& verification) const;
-  void ServeRecording(const httplib::Request& request, httplib::Response& response);
-  void ServeVerified(httplib::Response& response);
-  void ServeOtherVersions(httplib::Response& response);
-  void ServeDaily(const httplib::Request& request, httplib::Response& response);
+  std::optional<HttpResponse> ServeRecording(const std::string& path);
+  HttpResponse ServeVerified();
+  HttpResponse ServeOtherVersions();
+  HttpResponse ServeDaily(const HttpRequest& request);
   std::vector<ListedRecording> DailyTable(const std::string& day) const;
 
   ScoreStore& store_;
-  RateLimiter limiter_;
+  RateLimiter ownPostLimit_;
+  AddressLimiter& postLimit_;
   RateLimiter uploadLimiter_;
   const std::function<std::int64_t()> unixSeconds_;
   const std::int64_t mostRecordingBytes_;
-  // Declared before the server, so that it outlives every request that waits on it.
-  std::unique_ptr<VerificationQueue> verifications_;
-  httplib::Server http_;
-  std::thread listener_;
-  std::atomic<bool> listenerEnded_{false};
+  const std::string trustedProxy_;
+  std::string site_;
+  // Declared before the HTTP server, so that the re-runs outlive every connection waiting on one.
+  // Never reset while serving: Stop closes it, and the routes read the pointer from many threads.
+  std::unique_ptr<VerificationQueue> ownVerifications_;
+  VerificationJobs* const verifications_;
+  HttpServer http_;
 };

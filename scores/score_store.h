@@ -3,6 +3,7 @@
 // the routes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,16 +21,25 @@ struct StoredScore {
 
 enum class AddOutcome { Stored, Replay, Failed };
 
-// The store never grows without bound: it keeps the best scores of each mode and the most
-// recent posts, and forgets every other post as new ones arrive.
+// The tables never grow without bound: they keep the best scores of each mode and the most
+// recent posts, and forget every other post as new ones arrive. Only each post's key is kept for
+// good, to know a replay.
 struct StoreLimits {
   int BestKept = 1000;
   int RecentKept = 10000;
+
+  // Forgetting walks the best of each mode, which costs more than the post itself; done once
+  // every hundredth of the recent history, it lets the tables overshoot by at most that much.
+  bool ForgetAfter(std::int64_t newestId) const { return newestId % std::max(RecentKept / 100, 1) == 0; }
 };
 
 // What the re-run made of a kept recording. Damaged, unfinished and over-long recordings prove
 // nothing and are not kept.
 enum class RecordingVerdict { Verified, OtherVersion, OtherSettings };
+
+// How a database writes a verdict, and reads it back; a name it does not know is never ranked.
+std::string VerdictName(RecordingVerdict verdict);
+RecordingVerdict VerdictNamed(const std::string& name);
 
 struct RecordingFacts {
   RecordingVerdict Verdict = RecordingVerdict::Verified;
@@ -65,7 +75,8 @@ struct ListedRecording {
 class ScoreStore {
  public:
   virtual ~ScoreStore() = default;
-  // A post already stored (the same nonce, score, name and mode) is a replay and is not stored again.
+  // A post already stored (the same nonce, score, name and mode) is a replay and is not stored
+  // again, even once the limits below have forgotten it.
   virtual AddOutcome Add(const ScorePost& post, std::int64_t postedAt) = 0;
   // The best n posts of one mode (kNormalMode or kDebugMode), highest score first, earlier post
   // first among equal scores; nothing when the store cannot be read.

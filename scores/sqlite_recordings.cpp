@@ -1,7 +1,6 @@
 // The recordings' half of the SQLite store: each recording's text beside what its re-run found.
 #include <sqlite3.h>
 
-#include <array>
 #include <cstring>
 
 #include "scores/sqlite_binding.h"
@@ -42,24 +41,6 @@ constexpr char kDailyBest[] =
     "SELECT id, score, name, version, posted_at, "
     "row_number() OVER (PARTITION BY name ORDER BY score DESC, id) AS place FROM recordings WHERE daily = ?1) "
     "WHERE place = 1 ORDER BY score DESC, id LIMIT ?2";
-
-constexpr std::array<std::pair<RecordingVerdict, const char*>, 3> kVerdictNames = {{
-    {RecordingVerdict::Verified, "verified"},
-    {RecordingVerdict::OtherVersion, "version"},
-    {RecordingVerdict::OtherSettings, "settings"},
-}};
-
-std::string VerdictName(RecordingVerdict verdict) {
-  for (const auto& [known, name] : kVerdictNames)
-    if (known == verdict) return name;
-  return "";
-}
-
-RecordingVerdict VerdictNamed(const std::string& name) {
-  for (const auto& [verdict, known] : kVerdictNames)
-    if (known == name) return verdict;
-  return RecordingVerdict::OtherSettings;  // a damaged row is never ranked
-}
 
 // FNV-1a over 64 bits: the same on every machine and build, unlike std::hash.
 std::int64_t TextHash(const std::string& text) {

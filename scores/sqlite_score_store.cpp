@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 
 #include "scores/sqlite_binding.h"
@@ -24,8 +25,19 @@ CREATE TABLE IF NOT EXISTS posts (
   posted_at INTEGER NOT NULL,
   UNIQUE (nonce, score, name, mode));
 CREATE INDEX IF NOT EXISTS posts_by_rank ON posts (mode, score DESC, id);
+CREATE TABLE IF NOT EXISTS post_keys (
+  nonce INTEGER NOT NULL,
+  score INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  mode TEXT NOT NULL,
+  PRIMARY KEY (nonce, score, name, mode)) WITHOUT ROWID;
+INSERT OR IGNORE INTO post_keys SELECT nonce, score, name, mode FROM posts;
 )sql";
 
+// Every post ever stored leaves its key in post_keys, which is never pruned: a post forgotten by
+// the tables is still refused as a replay. A key is a few dozen bytes, so a million posts keep
+// some tens of megabytes.
+//
 // Posts get consecutive ids and none of the recent ones is ever deleted, so the recent history
 // is every id above newest - RecentKept. Older posts stay only while they rank among the best
 // of their mode. The old ones are few (the best of each mode), so they are walked by id: the
@@ -36,6 +48,8 @@ constexpr char kPrune[] =
 
 constexpr std::array<char, 2> kModes = {kNormalMode, kDebugMode};
 
+constexpr auto kCheckpointInterval = std::chrono::milliseconds(250);
+
 }  // namespace
 
 void SqliteScoreStore::StatementDeleter::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -44,7 +58,36 @@ void SqliteScoreStore::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_c
 
 SqliteScoreStore::SqliteScoreStore(sqlite3* db, StoreLimits limits) : db_(db), limits_(limits) {}
 
-SqliteScoreStore::~SqliteScoreStore() = default;
+SqliteScoreStore::~SqliteScoreStore() {
+  {
+    std::lock_guard lock(checkpointMutex_);
+    closed_ = true;
+  }
+  closing_.notify_all();
+  if (checkpointer_.joinable()) checkpointer_.join();
+}
+
+// A checkpoint syncs the database file to the disk, which stalls for milliseconds; left to the
+// connection that writes, it would stall the post that happens to fill the log, and every post
+// waiting behind it. A passive checkpoint on another connection takes no lock that a post needs.
+bool SqliteScoreStore::StartCheckpoints(const std::string& path, std::string& error) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    error = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    return false;
+  }
+  checkpointDb_.reset(db);
+  sqlite3_wal_autocheckpoint(db_.get(), 0);
+  checkpointer_ = std::thread([this] { CheckpointUntilClosed(); });
+  return true;
+}
+
+void SqliteScoreStore::CheckpointUntilClosed() {
+  std::unique_lock lock(checkpointMutex_);
+  while (!closing_.wait_for(lock, kCheckpointInterval, [this] { return closed_; }))
+    sqlite3_wal_checkpoint_v2(checkpointDb_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
 
 std::unique_ptr<SqliteScoreStore> SqliteScoreStore::Open(const std::string& path, StoreLimits limits,
                                                          std::string& error) {
@@ -56,7 +99,8 @@ std::unique_ptr<SqliteScoreStore> SqliteScoreStore::Open(const std::string& path
     return nullptr;
   }
   std::unique_ptr<SqliteScoreStore> store(new SqliteScoreStore(db, limits));
-  if (!store->Prepare(error) || !store->PrepareRecordings(error) || !store->PruneToLimits()) {
+  if (!store->Prepare(error) || !store->PrepareRecordings(error) || !store->PruneToLimits() ||
+      !store->StartCheckpoints(path, error)) {
     if (error.empty()) error = sqlite3_errmsg(db);
     return nullptr;
   }
@@ -69,7 +113,8 @@ bool SqliteScoreStore::Prepare(std::string& error) {
       {&begin_, "BEGIN IMMEDIATE"},
       {&commit_, "COMMIT"},
       {&rollback_, "ROLLBACK"},
-      {&insert_, "INSERT OR IGNORE INTO posts (nonce, score, name, mode, posted_at) VALUES (?, ?, ?, ?, ?)"},
+      {&insertKey_, "INSERT OR IGNORE INTO post_keys (nonce, score, name, mode) VALUES (?, ?, ?, ?)"},
+      {&insert_, "INSERT INTO posts (nonce, score, name, mode, posted_at) VALUES (?, ?, ?, ?, ?)"},
       {&prune_, kPrune},
       {&best_, "SELECT score, name, posted_at FROM posts WHERE mode = ? ORDER BY score DESC, id LIMIT ?"},
       {&count_, "SELECT count(*) FROM posts"},
@@ -142,10 +187,14 @@ AddOutcome SqliteScoreStore::Add(const ScorePost& post, std::int64_t postedAt) {
   std::lock_guard lock(mutex_);
   bool inserted = false;
   const bool committed = InTransaction([&] {
+    Bind(insertKey_.get(), std::int64_t{post.Nonce}, std::int64_t{post.Score}, post.Name, ModeText(post.Mode));
+    if (!Run(insertKey_)) return false;
+    inserted = sqlite3_changes(db_.get()) == 1;
+    if (!inserted) return true;
     Bind(insert_.get(), std::int64_t{post.Nonce}, std::int64_t{post.Score}, post.Name, ModeText(post.Mode), postedAt);
     if (!Run(insert_)) return false;
-    inserted = sqlite3_changes(db_.get()) == 1;
-    return !inserted || Prune(sqlite3_last_insert_rowid(db_.get()));
+    const std::int64_t id = sqlite3_last_insert_rowid(db_.get());
+    return !limits_.ForgetAfter(id) || Prune(id);
   });
   if (!committed) return AddOutcome::Failed;
   return inserted ? AddOutcome::Stored : AddOutcome::Replay;

@@ -3,10 +3,12 @@
 // half lives in sqlite_recordings.cpp.
 #pragma once
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <thread>
 #include <utility>
 
 #include "scores/score_store.h"
@@ -46,6 +48,9 @@ class SqliteScoreStore : public ScoreStore {
   using StatementSource = std::pair<Statement*, const char*>;
 
   SqliteScoreStore(sqlite3* db, StoreLimits limits);
+  // Copies the log into the database file on a connection and a thread of its own.
+  bool StartCheckpoints(const std::string& path, std::string& error);
+  void CheckpointUntilClosed();
   bool Prepare(std::string& error);
   bool PrepareRecordings(std::string& error);
   bool RunSchema(const char* schema, std::string& error);
@@ -66,8 +71,14 @@ class SqliteScoreStore : public ScoreStore {
   std::unique_ptr<sqlite3, DatabaseCloser> db_;
   const StoreLimits limits_;
   mutable std::mutex mutex_;
-  Statement begin_, commit_, rollback_, insert_, prune_, best_, count_, newest_;
+  Statement begin_, commit_, rollback_, insertKey_, insert_, prune_, best_, count_, newest_;
   Statement findRecording_, insertRecording_, recordingText_, sumRecordingBytes_, bestVerified_, verifiedOf_,
       dailyBest_, otherVersions_;
   std::int64_t keptRecordingBytes_ = 0;  // counted once at opening, then kept up to date
+
+  std::unique_ptr<sqlite3, DatabaseCloser> checkpointDb_;
+  std::mutex checkpointMutex_;
+  std::condition_variable closing_;
+  bool closed_ = false;
+  std::thread checkpointer_;
 };

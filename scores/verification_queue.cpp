@@ -8,26 +8,27 @@ VerificationQueue::VerificationQueue(Verifier verifier, int workers, std::size_t
   for (int i = 0; i < std::max(workers, 1); ++i) workers_.emplace_back([this] { Work(); });
 }
 
-VerificationQueue::~VerificationQueue() {
+VerificationQueue::~VerificationQueue() { Close(); }
+
+void VerificationQueue::Close() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   jobArrived_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  for (std::thread& worker : workers_)
+    if (worker.joinable()) worker.join();
 }
 
-std::optional<Verification> VerificationQueue::Verify(const std::string& text) {
-  std::future<Verification> result;
+bool VerificationQueue::Submit(std::string text, VerificationDone done) {
   {
     std::lock_guard lock(mutex_);
-    if (stopping_ || inHand_ >= mostInHand_) return std::nullopt;
+    if (stopping_ || inHand_ >= mostInHand_) return false;
     ++inHand_;
-    queue_.push_back({&text, {}});
-    result = queue_.back().Result.get_future();
+    queue_.push_back({std::move(text), std::move(done)});
   }
   jobArrived_.notify_one();
-  return result.get();
+  return true;
 }
 
 void VerificationQueue::Work() {
@@ -36,25 +37,25 @@ void VerificationQueue::Work() {
     {
       std::unique_lock lock(mutex_);
       jobArrived_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-      // The queue is drained before the workers end: a caller is waiting on every job in it.
+      // The queue is drained before the workers end: a client is waiting on every job in it.
       if (queue_.empty()) return;
       job = std::move(queue_.front());
       queue_.pop_front();
     }
-    Verification verification = RunGuarded(*job.Text);
+    const Verification verification = RunGuarded(verifier_, job.Text);
     {
       std::lock_guard lock(mutex_);
       --inHand_;
     }
-    job.Result.set_value(std::move(verification));
+    job.Done(job.Text, verification);
   }
 }
 
-Verification VerificationQueue::RunGuarded(const std::string& text) const {
+Verification RunGuarded(const Verifier& verifier, const std::string& text) {
   Verification damaged;
   damaged.Result = VerifyResult::Damaged;
   try {
-    return verifier_(text);
+    return verifier(text);
   } catch (const std::exception& error) {
     damaged.Why = std::string("the re-run failed: ") + error.what();
   } catch (...) {

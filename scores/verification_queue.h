@@ -1,16 +1,14 @@
 // The re-runs of uploaded recordings, on a few worker threads of their own. A re-run takes up to
-// a couple of seconds of processor time, so the HTTP threads never run one: they hand it here
-// and wait, and a crowd of uploads waits in a queue of bounded length instead of taking every
-// core and all the memory.
+// a couple of seconds of processor time, so the HTTP threads never run one, nor wait for one:
+// they hand it here with what to do once it is done, and a crowd of uploads waits in a queue of
+// bounded length instead of taking every core and all the memory.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <future>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,28 +16,45 @@
 #include "sim/verification.h"
 
 using Verifier = std::function<Verification(const std::string&)>;
+// Given the recording and what its re-run found.
+using VerificationDone = std::function<void(const std::string&, const Verification&)>;
 
-class VerificationQueue {
+// The verifier's verdict on text; one that throws has been handed a recording it cannot read,
+// which is a damaged one.
+Verification RunGuarded(const Verifier& verifier, const std::string& text);
+
+// Where uploads wait for their re-runs: in this server's memory, or as rows of a database from
+// which every server that shares it takes work.
+class VerificationJobs {
+ public:
+  virtual ~VerificationJobs() = default;
+  // Queues the re-run of text; done is called with the text and the re-run, on a worker thread.
+  // False at once, and done never called, when the queue is full.
+  virtual bool Submit(std::string text, VerificationDone done) = 0;
+  // Finishes the re-runs under way; later submissions are refused.
+  virtual void Close() = 0;
+};
+
+class VerificationQueue : public VerificationJobs {
  public:
   // workers re-runs at a time (at least one), with at most `waiting` more queued behind them.
   VerificationQueue(Verifier verifier, int workers, std::size_t waiting);
-  // Finishes the re-runs in hand, then ends the workers.
-  ~VerificationQueue();
+  // Finishes every re-run queued, then ends the workers.
+  void Close() override;
+  ~VerificationQueue() override;
   VerificationQueue(const VerificationQueue&) = delete;
   VerificationQueue& operator=(const VerificationQueue&) = delete;
 
-  // The re-run of text, once a worker has done it; nothing at once when the queue is full. A
-  // verifier that throws has been handed a recording it cannot read: that is a damaged one.
-  std::optional<Verification> Verify(const std::string& text);
+  // A verifier that throws has been handed a recording it cannot read: that is a damaged one.
+  bool Submit(std::string text, VerificationDone done) override;
 
  private:
   struct Job {
-    const std::string* Text = nullptr;
-    std::promise<Verification> Result;
+    std::string Text;
+    VerificationDone Done;
   };
 
   void Work();
-  Verification RunGuarded(const std::string& text) const;
 
   const Verifier verifier_;
   const std::size_t mostInHand_;

@@ -55,6 +55,7 @@ Verification Outcome(VerifyResult result, const std::string& why = "") {
 class UploadServer {
  public:
   explicit UploadServer(ServerOptions options = {}) : store_(OpenStore(folder_.File("scores.sqlite3"))) {
+    IgnoreBrokenPipes();
     options.Verify = [this](const std::string& text) { return Rerun(text); };
     options.UnixSeconds = [this] { return nowSeconds; };
     options.MonotonicMs = [] { return std::int64_t{0}; };
@@ -393,11 +394,12 @@ TEST(RecordingUpload, ThePageAnswersQuicklyWhileEightUploadsAwaitTheirReRuns) {
   for (std::thread& upload : uploads) upload.join();
 }
 
-TEST(VerificationQueue, RefusesOnceItsWorkersAndItsQueueAreTaken) {
+TEST(VerificationQueue, RefusesOnceItsWorkersAndItsQueueAreTakenAndHandsEachResultBack) {
   std::mutex mutex;
   std::condition_variable changed;
   int started = 0;
   bool released = false;
+  std::vector<std::string> done;
   VerificationQueue queue(
       [&](const std::string& text) {
         std::unique_lock lock(mutex);
@@ -407,22 +409,30 @@ TEST(VerificationQueue, RefusesOnceItsWorkersAndItsQueueAreTaken) {
         return Verified(int(text.size()), text);
       },
       1, 0);
-  std::optional<Verification> first;
-  std::thread running([&] { first = queue.Verify("first"); });
+  const auto record = [&](const std::string& text, const Verification& verification) {
+    std::lock_guard lock(mutex);
+    done.push_back(text + " " + verification.Name);
+    changed.notify_all();
+  };
+  ASSERT_TRUE(queue.Submit("first", record));
   {
     std::unique_lock lock(mutex);
     changed.wait(lock, [&] { return started == 1; });
   }
-  EXPECT_FALSE(queue.Verify("second"));
+  EXPECT_FALSE(queue.Submit("second", record));
   {
     std::lock_guard lock(mutex);
     released = true;
   }
   changed.notify_all();
-  running.join();
-  ASSERT_TRUE(first);
-  EXPECT_EQ(first->Name, "first");
-  EXPECT_TRUE(queue.Verify("third")) << "room again once the first is done";
+  {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return done.size() == 1; });
+  }
+  EXPECT_TRUE(queue.Submit("third", record)) << "room again once the first is done";
+  queue.Close();
+  EXPECT_EQ(done, (std::vector<std::string>{"first first", "third third"})) << "closing finishes what was queued";
+  EXPECT_FALSE(queue.Submit("fourth", record));
 }
 
 TEST(SqliteRecordings, KeepEveryByteAndTheirCountAcrossARestart) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,6 +28,10 @@ class ScratchFolder {
  private:
   std::filesystem::path path_;
 };
+
+// The server refuses a body it will not take before reading it, and closes: a test's client still
+// writing it would be killed by SIGPIPE, where a real one sees a closed connection.
+inline void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 inline std::unique_ptr<SqliteScoreStore> OpenStore(const std::string& file, StoreLimits limits = {}) {
   std::string error;

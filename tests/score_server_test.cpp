@@ -83,6 +83,19 @@ TEST(SqliteScoreStore, KeepsTheBestOfEachModeAndTheRecentPostsAndForgetsTheRest)
   }
 }
 
+TEST(SqliteScoreStore, ABigHistoryIsPrunedEveryHundredthOfItsLengthAndNeverOvershootsMore) {
+  ScratchFolder folder;
+  const auto store = OpenStore(folder.File("scores.sqlite3"), {.BestKept = 1, .RecentKept = 300});
+  for (int n = 1; n <= 400; ++n) {
+    ASSERT_EQ(store->Add(Post(1000 - n, "ACE", kNormalMode, 600000 + n), 0), AddOutcome::Stored);
+    const std::int64_t kept = store->CountPosts().value_or(-1);
+    EXPECT_LE(kept, 300 + 1 + 2) << "after post " << n;
+    if (n > 300 && n % 3 == 0) {
+      EXPECT_EQ(kept, 300 + 1) << "after post " << n;
+    }
+  }
+}
+
 TEST(SqliteScoreStore, DebugPostsKeepTheirOwnTable) {
   ScratchFolder folder;
   const auto store = OpenStore(folder.File("scores.sqlite3"));
@@ -100,6 +113,23 @@ TEST(SqliteScoreStore, AReplayIsStoredOnceAndANewNonceIsANewPost) {
   EXPECT_EQ(store->Add(Post(700, "ACE", kNormalMode, 123456), 5), AddOutcome::Replay);
   EXPECT_EQ(store->Add(Post(700, "ACE", kNormalMode, 123457), 5), AddOutcome::Stored);
   EXPECT_EQ(store->CountPosts(), 2);
+}
+
+TEST(SqliteScoreStore, AReplayIsRefusedEvenOnceItsPostHasBeenForgotten) {
+  ScratchFolder folder;
+  const std::string file = folder.File("scores.sqlite3");
+  const ScorePost forgotten = Post(1, "ACE", kNormalMode, 400001);
+  {
+    const auto store = OpenStore(file, {.BestKept = 1, .RecentKept = 1});
+    ASSERT_EQ(store->Add(forgotten, 0), AddOutcome::Stored);
+    ASSERT_EQ(store->Add(Post(5, "BOB", kNormalMode, 400002), 0), AddOutcome::Stored);
+    ASSERT_EQ(store->Add(Post(2, "CID", kNormalMode, 400003), 0), AddOutcome::Stored);
+    ASSERT_EQ(BestScores(*store, kNormalMode, 10), (std::vector<int>{5, 2})) << "the first post is gone";
+    EXPECT_EQ(store->Add(forgotten, 1), AddOutcome::Replay);
+  }
+  EXPECT_EQ(OpenStore(file, {.BestKept = 1, .RecentKept = 1})->Add(forgotten, 2), AddOutcome::Replay)
+      << "and after a restart";
+  EXPECT_EQ(BestScores(*OpenStore(file), kNormalMode, 10), (std::vector<int>{5, 2}));
 }
 
 TEST(SqliteScoreStore, PostsOutliveARestartAndSmallerLimitsApplyAtOnce) {
@@ -177,6 +207,7 @@ struct ServerHarness {
                         .UnixSeconds = [] { return kMarchFirst2026 + 3600; }}),
         port(server.Bind("127.0.0.1", 0)),
         client("127.0.0.1", port) {
+    IgnoreBrokenPipes();
     server.Start();
   }
 
@@ -247,7 +278,7 @@ TEST(ScoreServer, RefusesAnythingButAWholeNewPostAndStoresNothing) {
       {"a replay", Before::TheSamePost, PostTarget(good), 400},
       {"a seventh post in one minute", Before::SixOtherPosts, PostTarget(good), 429},
       {"a query longer than any post", Before::Nothing, PostTarget(good) + std::string(600, '1'), 414},
-      {"a target beyond httplib's own limit", Before::Nothing, PostTarget(good) + std::string(9000, '1'), 414},
+      {"a target of several kilobytes", Before::Nothing, PostTarget(good) + std::string(9000, '1'), 414},
   };
   for (const Case& c : cases) {
     ServerHarness harness;

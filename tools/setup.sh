@@ -6,7 +6,8 @@ MIBBETFALL_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libinih-dev libcurl4-openssl-dev libcurl4 libcpp-httplib-dev
   libmp3lame-dev libgtest-dev libbenchmark-dev nlohmann-json3-dev fonts-dejavu-core libbackward-cpp-dev libdw-dev
-  libsqlite3-dev libstb-dev chromium fonts-liberation
+  libsqlite3-dev libstb-dev chromium fonts-liberation libmicrohttpd-dev
+  libpq-dev postgresql postgresql-common haproxy wrk
   libclang-rt-14-dev clang clang-format
   xvfb xdotool imagemagick x11-apps x11-utils xauth fontconfig xfonts-base desktop-file-utils openbox
 )
