@@ -41,3 +41,12 @@ stop_game_and_xvfb() {
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
+
+# private_game GAME DIR: a copy of the game in DIR/game, with links to its assets but no table or
+# debug log, so that what a test's game writes never touches the build's folder.
+private_game() {
+  mkdir -p "$2/game"
+  cp "$1" "$2/game/mibbetfall"
+  cp -rs "$(realpath "$(dirname "$1")/Assets")" "$2/game/Assets"
+  rm -f "$2/game/Assets"/hs.bmp* "$2/game/Assets"/debug.txt
+}

@@ -4,7 +4,6 @@
 # Esc stops it, and nothing of the player's (the high-score table, recordings) is written.
 set -euo pipefail
 game=$1
-bindir=$(dirname "$game")
 work=$(mktemp -d)
 source "$(dirname "$0")/../../tools/xvfb.sh"
 trap stop_game_and_xvfb EXIT
@@ -14,10 +13,7 @@ fail() {
 }
 export SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
 
-mkdir -p "$work/game"
-cp "$game" "$work/game/mibbetfall"
-cp -rs "$(realpath "$bindir/Assets")" "$work/game/Assets"
-rm -f "$work/game/Assets"/hs.bmp* "$work/game/Assets"/debug.txt
+private_game "$game" "$work"
 
 start_xvfb
 xvfb_pid=$XVFB_PID

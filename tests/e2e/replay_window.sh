@@ -16,10 +16,7 @@ fail() {
 }
 export SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
 
-mkdir -p "$work/game"
-cp "$game" "$work/game/mibbetfall"
-cp -rs "$(realpath "$bindir/Assets")" "$work/game/Assets"
-rm -f "$work/game/Assets"/hs.bmp* "$work/game/Assets"/debug.txt
+private_game "$game" "$work"
 # Played with settings of its own: the replays below read them from the recording, the
 # simulator's against the build's default folder.
 rm "$work/game/Assets/settings.ini"
