@@ -6,9 +6,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <tuple>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "app/main_window.h"
 #include "sim/simulator.h"
@@ -23,6 +23,10 @@ constexpr std::array<const char*, 3> kKindNames = {"F", "S", "E"};
 constexpr std::array<const char*, 4> kDirectionNames = {"down", "up", "left", "right"};
 constexpr int kRemoveSign = -1;
 constexpr std::int64_t kLongestUntilMs = 10 * 60 * 1000;
+
+const char* DirectionName(int direction) {
+  return direction >= 0 && direction < 4 ? kDirectionNames[std::size_t(direction)] : "?";
+}
 
 const char* ModeName(const TForm1& game) {
   if (game.GameMode == ModePlaying) return game.GameOver ? "over" : "playing";
@@ -51,7 +55,7 @@ Json OrderJson(const TOrder& order) {
   else if (order.Action == kRemoveSign) j["kind"] = "destroy";
   else {
     j["kind"] = "sign";
-    j["dir"] = order.Action >= 0 && order.Action < 4 ? kDirectionNames[std::size_t(order.Action)] : "?";
+    j["dir"] = DirectionName(order.Action);
   }
   return j;
 }
@@ -83,7 +87,7 @@ Json SignsJson(const TForm1& game) {
     signs.push_back(Json{{"id", s->Id},
                          {"x", s->CellX},
                          {"y", s->CellY},
-                         {"dir", s->Variant >= 0 && s->Variant < 4 ? kDirectionNames[std::size_t(s->Variant)] : "?"},
+                         {"dir", DirectionName(s->Variant)},
                          {"built", s->Finished},
                          {"pushed", s->SteeredIds.size()},
                          {"removing", game.SignRemovalOrdered(s->Id)}});
