@@ -147,6 +147,31 @@ int DirectionNamed(const std::string& name) {
 std::string Accepted(int presses) { return Json{{"ok", true}, {"presses", presses}}.dump(); }
 std::string Refused(const std::string& reason) { return Json{{"ok", false}, {"reason", reason}}.dump(); }
 
+// What an order is, wherever it waits: in the queue or in a builder's hands.
+std::vector<std::tuple<int, int, int, int, int>> OrdersOf(const TForm1& game) {
+  std::vector<std::tuple<int, int, int, int, int>> orders;
+  const auto add = [&](const TOrder& o) { orders.emplace_back(int(o.Kind), o.CellX, o.CellY, o.Action, o.TargetId); };
+  for (const auto& o : game.Orders) add(*o);
+  for (const auto& b : game.Builders)
+    if (b->Order) add(*b->Order);
+  std::sort(orders.begin(), orders.end());
+  return orders;
+}
+
+std::vector<int> SignIdsOf(const TForm1& game) {
+  std::vector<int> ids;
+  for (const auto& s : game.Signs) ids.push_back(s->Id);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// True when something of before is missing from now: both sorted.
+template <class T>
+bool SomethingWent(const std::vector<T>& before, const std::vector<T>& now) {
+  return !std::includes(now.begin(), now.end(), before.begin(), before.end());
+}
+
+
 }  // namespace
 
 std::string ObserveGame(const TForm1& game, std::int64_t nowMs) {
@@ -189,10 +214,15 @@ std::optional<std::string> PlayerHand::Run(const std::string& line) {
   return Refused("unreadable");
 }
 
-std::optional<std::string> PlayerHand::FieldRefusal(int x, int y) const {
-  if (game_.GameMode != ModePlaying || game_.GameOver) return "not playing";
+std::optional<std::string> PlayerHand::PlayRefusal() const {
+  if (game_.GameMode != ModePlaying || game_.GameOver || !game_.Orb()) return "not playing";
   if (game_.pnlPause.Visible) return "paused";
   if (game_.MenuImg.Visible || game_.OrbMenuImg.Visible) return "menu open";
+  return std::nullopt;
+}
+
+std::optional<std::string> PlayerHand::FieldRefusal(int x, int y) const {
+  if (const auto refusal = PlayRefusal()) return refusal;
   if (x < 0 || x >= FieldCells || y < 0 || y >= FieldCells) return "off the field";
   if (const TSprite* orb = game_.Orb(); orb && orb->CellX == x && orb->CellY == y) return "the orb";
   return std::nullopt;
@@ -225,9 +255,8 @@ std::string PlayerHand::OrderDestroy(int x, int y) {
 }
 
 std::string PlayerHand::BuyBuilder() {
+  if (const auto refusal = PlayRefusal()) return Refused(*refusal);
   const TSprite* orb = game_.Orb();
-  if (!orb) return Refused("not playing");
-  if (const auto refusal = FieldRefusal(orb->CellX, orb->CellY); refusal && *refusal != "the orb") return Refused(*refusal);
   if (game_.Scrap < game_.BOTCOST) return Refused("no scrap");
   const std::size_t before = game_.Builders.size();
   // Anywhere on the orb's menu buys: its one item fills it.
@@ -261,39 +290,8 @@ void PlayerHand::PressAt(int windowX, int windowY) {
   ++presses_;
 }
 
-int PlayerHand::OrdersInHand() const {
-  const auto carried =
-      std::count_if(game_.Builders.begin(), game_.Builders.end(), [](const auto& b) { return b->Order.has_value(); });
-  return int(game_.Orders.size() + std::size_t(carried));
-}
+int PlayerHand::OrdersInHand() const { return int(OrdersOf(game_).size()); }
 
-namespace {
-
-// What an order is, wherever it waits: in the queue or in a builder's hands.
-std::vector<std::tuple<int, int, int, int, int>> OrdersOf(const TForm1& game) {
-  std::vector<std::tuple<int, int, int, int, int>> orders;
-  const auto add = [&](const TOrder& o) { orders.emplace_back(int(o.Kind), o.CellX, o.CellY, o.Action, o.TargetId); };
-  for (const auto& o : game.Orders) add(*o);
-  for (const auto& b : game.Builders)
-    if (b->Order) add(*b->Order);
-  std::sort(orders.begin(), orders.end());
-  return orders;
-}
-
-std::vector<int> SignIdsOf(const TForm1& game) {
-  std::vector<int> ids;
-  for (const auto& s : game.Signs) ids.push_back(s->Id);
-  std::sort(ids.begin(), ids.end());
-  return ids;
-}
-
-// True when something of before is missing from now: both sorted.
-template <class T>
-bool SomethingWent(const std::vector<T>& before, const std::vector<T>& now) {
-  return !std::includes(now.begin(), now.end(), before.begin(), before.end());
-}
-
-}  // namespace
 
 std::optional<std::string> RunUntilLine(Simulator& sim, const std::string& line) {
   std::istringstream words(line);
@@ -305,7 +303,7 @@ std::optional<std::string> RunUntilLine(Simulator& sim, const std::string& line)
     const auto [end, error] = std::from_chars(msText.data(), msText.data() + msText.size(), ms);
     if (error != std::errc() || end != msText.data() + msText.size() || ms < 0) return Refused("unreadable");
   }
-  if (words >> extra) return Refused("unreadable");
+  if ((words >> extra) || (event != "over" && event != "order" && event != "removed")) return Refused("unreadable");
   const TForm1& game = sim.Game();
   const auto ordersBefore = OrdersOf(game);
   const auto signsBefore = SignIdsOf(game);
@@ -314,7 +312,6 @@ std::optional<std::string> RunUntilLine(Simulator& sim, const std::string& line)
     if (event == "order") return SomethingWent(ordersBefore, OrdersOf(game));
     return SomethingWent(signsBefore, SignIdsOf(game));
   };
-  if (event != "over" && event != "order" && event != "removed") return Refused("unreadable");
   const std::int64_t deadline = sim.Time().NowMs() + std::min(ms, kLongestUntilMs);
   bool seen = happened();
   while (!seen && sim.Time().NowMs() < deadline) {

@@ -50,6 +50,8 @@ class PlayerHand {
   std::int64_t Presses() const { return presses_; }
 
  private:
+  // Why the game takes no order now, or nothing.
+  std::optional<std::string> PlayRefusal() const;
   // Why the field cannot take an order on (x, y) now, or nothing.
   std::optional<std::string> FieldRefusal(int x, int y) const;
   std::string PressForOrder(int x, int y, TForm1::BuildMenuChoice choice);
