@@ -53,8 +53,16 @@ struct Sign {
   int Pushed = 0;
 };
 
+// A creature as the bot sees it: where it will walk, and the signs that have pushed it.
+struct Creature {
+  std::vector<Cell> Way;
+  std::vector<int> PushedBy;
+  bool PushedByOne(int signId) const { return std::find(PushedBy.begin(), PushedBy.end(), signId) != PushedBy.end(); }
+};
+
 struct View {
   Json Raw;
+  std::vector<Creature> Creatures;
   int Scrap = 0, SignCount = 0, SignLimit = 0, SignCost = 0, BuilderCost = 0;
   std::vector<Sign> Signs;
   std::set<Cell> NoBuild;
@@ -114,9 +122,8 @@ std::optional<std::pair<Cell, int>> EntryOf(const std::vector<Cell>& way) {
   return std::nullopt;
 }
 
-bool Pushed(const Json& creature, const Sign& sign) {
-  const auto& by = creature.at("pushedBy");
-  return std::find(by.begin(), by.end(), sign.Id) != by.end();
+void SeeCreatures(View& v) {
+  for (const Json& m : v.Raw.at("creatures")) v.Creatures.push_back({WayOf(m), m.at("pushedBy").get<std::vector<int>>()});
 }
 
 // How long a sign would be down if taken down now, in creature steps.
@@ -133,12 +140,11 @@ bool DueForRebuild(const View& v, const Sign& sign) {
   if (!sign.Built || sign.Removing || sign.Pushed == 0) return false;
   const int gap = GapOf(v, sign);
   int comingBack = 0, missed = 0;
-  for (const Json& m : v.Raw.at("creatures")) {
-    const std::vector<Cell> way = WayOf(m);
-    const auto on = std::find(way.begin(), way.end(), sign.At);
-    if (on == way.end()) continue;
-    const int steps = int(on - way.begin());
-    if (Pushed(m, sign)) comingBack += steps <= kComingBackSteps;
+  for (const Creature& m : v.Creatures) {
+    const auto on = std::find(m.Way.begin(), m.Way.end(), sign.At);
+    if (on == m.Way.end()) continue;
+    const int steps = int(on - m.Way.begin());
+    if (m.PushedByOne(sign.Id)) comingBack += steps <= kComingBackSteps;
     else missed += steps <= gap;
   }
   return comingBack > kMissedWeight * missed;
@@ -148,24 +154,22 @@ bool Adjacent(const Cell& a, const Cell& b) { return Distance(a, b) <= 1; }
 
 // A way into the zone still to be walked, and what stopping it is worth.
 struct Approach {
-  std::vector<Cell> Cells;  // from where the creature stands to the ring cell it enters from
+  Creature Walker;  // its way cut at the ring cell it enters from
   double Weight = 0;
-  std::vector<int> PushedBy;
 };
 
 std::vector<Approach> Approaches(const View& v) {
   std::vector<Approach> approaches;
-  const auto add = [&](const Json& creature, double weight, std::vector<int> pushedBy) {
-    std::vector<Cell> way = WayOf(creature);
-    const auto entry = EntryOf(way);
+  const auto add = [&](Creature walker, double weight) {
+    const auto entry = EntryOf(walker.Way);
     if (!entry) return;
-    way.resize(std::size_t(entry->second + 1));
-    approaches.push_back({way, weight / (1 + entry->second / 10.0), std::move(pushedBy)});
+    walker.Way.resize(std::size_t(entry->second + 1));
+    approaches.push_back({std::move(walker), weight / (1 + entry->second / 10.0)});
   };
-  for (const Json& m : v.Raw.at("creatures")) add(m, 1.0, m.at("pushedBy").get<std::vector<int>>());
+  for (const Creature& m : v.Creatures) add(m, 1.0);
   for (const Json& t : v.Raw.at("tunnels")) {
     const int climbTo = t.at("kind") == "F" ? kHome.second : kFieldCells / 2 - 1;
-    add(Json{{"x", t.at("x")}, {"y", t.at("y")}, {"destX", t.at("x")}, {"destY", climbTo}}, kTunnelWeight, {});
+    add({WayOf(Json{{"x", t.at("x")}, {"y", t.at("y")}, {"destX", t.at("x")}, {"destY", climbTo}}), {}}, kTunnelWeight);
   }
   return approaches;
 }
@@ -178,20 +182,20 @@ std::vector<Cell> CoveringCells(const View& v, int count) {
   std::vector<Cell> taken;
   for (const Sign& s : v.Signs) taken.push_back(s.At);
   const auto stops = [](const Approach& a, const Cell& cell) {
-    return std::find(a.Cells.begin(), a.Cells.end(), cell) != a.Cells.end();
+    return std::find(a.Walker.Way.begin(), a.Walker.Way.end(), cell) != a.Walker.Way.end();
   };
   // Creatures a standing sign will push are on their way already.
   std::erase_if(open, [&](const Approach& a) {
-    return std::any_of(v.Signs.begin(), v.Signs.end(), [&](const Sign& s) {
-      return !s.Removing && stops(a, s.At) && std::find(a.PushedBy.begin(), a.PushedBy.end(), s.Id) == a.PushedBy.end();
-    });
+    return std::any_of(v.Signs.begin(), v.Signs.end(),
+                       [&](const Sign& s) { return !s.Removing && stops(a, s.At) && !a.Walker.PushedByOne(s.Id); });
   });
   std::vector<Cell> chosen;
   while (int(chosen.size()) < count && !open.empty()) {
     std::map<Cell, double> worth;
-    for (const Approach& a : open)
-      for (std::size_t i = 0; i < a.Cells.size(); ++i)
-        worth[a.Cells[i]] += a.Weight * (a.Cells.size() - i <= kNearEntry ? 1.0 : kFarWeight);
+    for (const Approach& a : open) {
+      const std::vector<Cell>& way = a.Walker.Way;
+      for (std::size_t i = 0; i < way.size(); ++i) worth[way[i]] += a.Weight * (way.size() - i <= kNearEntry ? 1.0 : kFarWeight);
+    }
     std::optional<Cell> best;
     for (const auto& [cell, value] : worth) {
       if (v.Ordered.count(cell) || v.NoBuild.count(cell) || InZone(cell)) continue;
@@ -231,8 +235,9 @@ int GatherOrders(const View& v) {
 }  // namespace
 
 std::vector<std::string> ReferenceBot::Decide(const std::string& observation) {
-  const View v = Read(observation);
+  View v = Read(observation);
   if (v.Raw.at("mode") != "playing" || v.Raw.at("paused").get<bool>()) return {};
+  SeeCreatures(v);
   std::vector<std::string> commands;
   int scrap = v.Scrap;
   const int builders = int(v.Builders.size());
