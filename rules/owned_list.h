@@ -14,7 +14,7 @@ class OwnedList : public std::vector<std::unique_ptr<T>> {
   OwnedList() = default;
   OwnedList(OwnedList&&) noexcept = default;
   OwnedList& operator=(OwnedList&&) noexcept = default;
-  OwnedList(const OwnedList& other) { CopyFrom(other); }
+  OwnedList(const OwnedList& other) : Entries() { CopyFrom(other); }
   OwnedList& operator=(const OwnedList& other) {
     if (this != &other) CopyFrom(other);
     return *this;

@@ -18,7 +18,7 @@ constexpr int kPanelX = 358, kPanelY = 358;
 void PressCell(GameFixture& f, int x, int y) { f.Sim->Press(8 + 35 * x + 17, 8 + 35 * y + 17); }
 
 // The explosions of the game's end: "Splode" pictures with a creature death's seven frames.
-bool IsBlast(const TForm1& g, const TSprite& e) {
+bool IsBlast(const TForm1&, const TSprite& e) {
   return e.Family == PictureFamily::Splode && e.FrameCount == 7 && e.Alpha == 255;
 }
 
@@ -28,7 +28,7 @@ int CountEffects(const TForm1& g, bool (*which)(const TForm1&, const TSprite&)) 
 
 bool IsSoundingBlast(const TForm1& g, const TSprite& e) { return IsBlast(g, e) && e.ExplodeSound; }
 
-bool IsTunnelOrHole(const TForm1& g, const TSprite& e) {
+bool IsTunnelOrHole(const TForm1&, const TSprite& e) {
   return e.MovesTunnel || e.OpensHole || e.HoleKind != -1 || e.Family == PictureFamily::Hole || e.Family == PictureFamily::Bump;
 }
 
