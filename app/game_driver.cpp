@@ -92,9 +92,45 @@ bool GameDriver::RunUntil(std::int64_t ms) {
   return fired > MusicLoopPoints(game_) - loopPointsBefore;
 }
 
+namespace {
+
+// Game milliseconds in a stretch of real ones at a speed, and back (rounded up, so that a wake
+// at the real moment finds the game's moment reached).
+std::int64_t GameMsIn(std::int64_t realMs, PlaySpeed speed) {
+  return speed == PlaySpeed::Half ? realMs / 2 : speed == PlaySpeed::Double ? realMs * 2 : realMs;
+}
+std::int64_t RealMsFor(std::int64_t gameMs, PlaySpeed speed) {
+  return speed == PlaySpeed::Half ? gameMs * 2 : speed == PlaySpeed::Double ? (gameMs + 1) / 2 : gameMs;
+}
+
+}  // namespace
+
 std::int64_t GameDriver::GameTimeAt(std::int64_t realMs, std::optional<std::int64_t> nextWake) {
   constexpr std::int64_t kLongestCatchUpMs = 1000;
-  const std::int64_t gameMs = realMs - skippedMs_;
-  if (nextWake && gameMs - *nextWake > kLongestCatchUpMs) skippedMs_ += gameMs - *nextWake - kLongestCatchUpMs;
-  return realMs - skippedMs_;
+  std::int64_t gameMs = anchorGameMs_ + GameMsIn(realMs - anchorRealMs_, speed_);
+  if (game_.ClockSpeed() != speed_) {
+    // A new speed runs from here; the stretch before it ran at the old one.
+    anchorRealMs_ = realMs;
+    anchorGameMs_ = gameMs;
+    speed_ = game_.ClockSpeed();
+  }
+  if (nextWake && gameMs - *nextWake > kLongestCatchUpMs) {
+    const std::int64_t skipped = gameMs - *nextWake - kLongestCatchUpMs;
+    anchorGameMs_ -= skipped;
+    gameMs -= skipped;
+  }
+  return gameMs;
+}
+
+std::int64_t GameDriver::RealMsUntil(std::int64_t gameMs, std::int64_t realMs) const {
+  return anchorRealMs_ + RealMsFor(gameMs - anchorGameMs_, speed_) - realMs;
+}
+
+void GameDriver::FocusChanged(bool focused) {
+  const bool pause = !focused && game_.PausesForFocusLoss();
+  const bool resume = focused && pausedForFocus_ && game_.PlayPaused();
+  pausedForFocus_ = pause || (pausedForFocus_ && !focused);
+  if (!pause && !resume) return;
+  Apply({.Type = InputEvent::Kind::KeyDown, .Key = 'p'});
+  Apply({.Type = InputEvent::Kind::KeyUp, .Key = 'p'});
 }

@@ -13,6 +13,7 @@
 #include "input/host_input.h"
 #include "platform/scheduler.h"
 #include "platform/virtual_clock.h"
+#include "presentation/embedded_pictures.h"
 #include "replay/replay_file.h"
 
 class TForm1;
@@ -47,6 +48,9 @@ class GameDriver {
   bool RunUntil(std::int64_t ms);
   // The input at the game's present moment.
   void Apply(const InputEvent& input);
+  // The window went to the back or came to the front: play pauses with the P key, recorded as
+  // such, and goes on with it when the window is back, unless the player paused it first.
+  void FocusChanged(bool focused);
   std::optional<std::int64_t> NextDue() const { return timers_.NextDue(); }
   std::int64_t NowMs() const { return clock_.NowMs(); }
 
@@ -55,9 +59,10 @@ class GameDriver {
   // a game slower than its timers) the game does not rush through every tick it missed: at most
   // a second of them, then its time goes on from there. nextWake is the next moment the host
   // has something due.
+  // The game's clock runs at the speed the player chose (TForm1::ClockSpeed).
   std::int64_t GameTimeAt(std::int64_t realMs, std::optional<std::int64_t> nextWake);
   // The real milliseconds from realMs until the game's moment gameMs.
-  std::int64_t RealMsUntil(std::int64_t gameMs, std::int64_t realMs) const { return gameMs + skippedMs_ - realMs; }
+  std::int64_t RealMsUntil(std::int64_t gameMs, std::int64_t realMs) const;
 
  private:
   // The header of the game laid out last: its world's seed, the day, the table it found, the
@@ -76,5 +81,9 @@ class GameDriver {
   const InputEvent* applying_ = nullptr;  // the input the game is taking, not yet recorded
   int gamesRecorded_ = 0;
   int worldsRecorded_ = 0;
-  std::int64_t skippedMs_ = 0;  // real time the game's time never saw
+  // Game time follows real time in a straight line from an anchor, at the speed chosen there. A
+  // stall moves the anchor's game time back by the real time the game's time never saw.
+  std::int64_t anchorRealMs_ = 0, anchorGameMs_ = 0;
+  PlaySpeed speed_ = PlaySpeed::Normal;
+  bool pausedForFocus_ = false;
 };

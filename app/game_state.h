@@ -10,6 +10,7 @@
 
 #include "app/settings.h"
 #include "platform/clock.h"
+#include "presentation/embedded_pictures.h"
 #include "rules/world.h"
 
 struct TGameState : World {
@@ -21,12 +22,16 @@ struct TGameState : World {
   // The day of the daily challenge this run plays: every world of it is the day's world.
   std::optional<CalendarDate> Daily;
   bool MusicOn = false;
+  // How fast the player lets play run; every new world starts at the normal speed.
+  PlaySpeed Speed = PlaySpeed::Normal;
   int MusicStage = 0;
   int MenuCellX = 0, MenuCellY = 0;
   bool SplashClicked = false;
   int NameEntryState = 0;
   int NameEntryX = 0;
   std::string EnteredName;
+  // A score was posted and the server has not answered yet: the table says so until it does.
+  bool AwaitingPostAnswer = false;
   int HighScoreFloor = 0;
   int TutCellX = -1, TutCellY = -1, TutMenuTag = -1;
   int TutorialStage = 0;

@@ -186,6 +186,12 @@ class WindowSession {
       return true;
     }
     if (replay_ || bot_) return !(e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE);
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
+      driver_.FocusChanged(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+      frameOwed_ = true;
+      return true;
+    }
     for (const InputEvent& input : window_.InputsOf(e)) {
       driver_.Apply(input);
       frameOwed_ = true;

@@ -202,7 +202,14 @@ class TForm1 : public TGameState {
   std::string HttpGet(const std::string& url);
   // Stores the typed name in the table, posting it first when asked to.
   void FinishNameEntry(bool post);
+  // The server's answer to the post, which the table screen tells the player.
+  void PostAnswered(bool posted);
   void DrawHighScores();
+  // Where the game's score goes in the table, from 1; shown while the name is typed.
+  int PlaceOfScore() const;
+  void DrawCentredHighScoreText(const std::string& text, int y, int tag);
+  void MarkNewHighScoreLine();
+  void ShowPostState(const std::string& word);
   // The blinking name cursor, found by its tag; none when the screen holds none.
   BitmapLayer* NameCursor();
   void MoveNameCursor(int dx);
@@ -220,6 +227,14 @@ class TForm1 : public TGameState {
   void ApplyMusicStage();
   void UpdateMusicStage();
   void ToggleMusic();
+  // The speed keys: "-" halves play's speed, "+" (or "=") doubles it, each a step at a time.
+  void ChangeSpeed(int steps);
+  // The speed the game's clock runs at against real time: the player's choice during play, the
+  // normal speed on every other screen.
+  PlaySpeed ClockSpeed() const;
+  // Whether play should pause because the window went to the back.
+  bool PausesForFocusLoss() const;
+  bool PlayPaused() const { return GameMode == ModePlaying && pnlPause.Visible; }
   // The key legend shows whether sound and music are on.
   void ShowSwitches();
 

@@ -4,12 +4,15 @@
 void TForm1::NewGame() {
   TickCount = 0;
   NameEntryState = 0;
+  AwaitingPostAnswer = false;
   LoadHighScores();
   GameMode = ModeSplash;
   ResetSoundThrottle();
   NewWorld(NextWorldSeed());
   SetHatred();
   MusicStage = 0;
+  Speed = PlaySpeed::Normal;
+  ShowSwitches();
   // A warning flash cut off by the end of the last game must not carry into this one.
   for (TShape* frame : {&spNoCash, &spTooManySigns}) {
     frame->Visible = false;

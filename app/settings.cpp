@@ -27,11 +27,15 @@ constexpr SettingRange kCells{-1000, 1000};
 // Only zero or not zero matters.
 constexpr SettingRange kAnyInt{INT_MIN, INT_MAX};
 constexpr SettingRange kText{0, 0};
+constexpr SettingRange kPercent{0, 100};
+constexpr SettingRange kSwitch{0, 1};
 
 }  // namespace
 
 #define MIBBETFALL_SETTING(name, range) \
   SettingKey { #name, &TSettings::name, range }
+#define MIBBETFALL_PREFERENCE(name, range) \
+  SettingKey { #name, &TSettings::name, range, true }
 
 const std::vector<SettingKey>& SettingKeys() {
   static const std::vector<SettingKey> keys = {
@@ -71,12 +75,16 @@ const std::vector<SettingKey>& SettingKeys() {
       MIBBETFALL_SETTING(INITDELAY, kTicks),
       MIBBETFALL_SETTING(NONSIGNPRIREDUCTION, kCells),
       MIBBETFALL_SETTING(DEBUG, kAnyInt),
-      MIBBETFALL_SETTING(HISCORESERVER, kText),
+      MIBBETFALL_PREFERENCE(HISCORESERVER, kText),
+      MIBBETFALL_PREFERENCE(PAUSEONFOCUSLOSS, kSwitch),
+      MIBBETFALL_PREFERENCE(MUSICVOLUME, kPercent),
+      MIBBETFALL_PREFERENCE(EFFECTVOLUME, kPercent),
   };
   return keys;
 }
 
 #undef MIBBETFALL_SETTING
+#undef MIBBETFALL_PREFERENCE
 
 namespace {
 

@@ -17,11 +17,14 @@ struct SettingRange {
   std::int64_t Lowest, Highest;
 };
 
-// One key of section "Settings", the field it fills and its range (unused for a text key).
+// One key of section "Settings", the field it fills and its range (unused for a text key). A
+// preference is the player's comfort (where scores go, loudness, pausing): the rules never read
+// it, so a game played with any value of it plays the default rules.
 struct SettingKey {
   const char* Name;
   std::variant<int TSettings::*, double TSettings::*, std::string TSettings::*> Field;
   SettingRange Range;
+  bool Preference = false;
 };
 // The one table of keys: a newcomer finds every key's field and range here.
 const std::vector<SettingKey>& SettingKeys();

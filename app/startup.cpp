@@ -31,6 +31,8 @@ void TForm1::FormCreate() {
   SoundOn = true;
   ShowSwitches();
   static_cast<TSettings&>(*this) = RecordedSettings ? *RecordedSettings : ReadSettings(AssetDir + "settings.ini");
+  Ports.Sound.SetVolume(EFFECTVOLUME);
+  Ports.Music.SetVolume(MUSICVOLUME);
   if (DEBUG != 0) ApplyDebugLook();
   Scrap = BASESCRAP;
   Score = 0;

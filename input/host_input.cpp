@@ -34,6 +34,9 @@ void HostInput::Apply(const InputEvent& input) {
       // The release carries the key's code: upper case for letters, as a keyboard reports them.
       game_.FormKeyUp(std::toupper(static_cast<unsigned char>(input.Key)));
       break;
+    case Kind::PostAnswer:
+      game_.PostAnswered(input.Posted);
+      break;
   }
   game_.ApplyWorldEvents();
 }

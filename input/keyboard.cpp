@@ -78,6 +78,20 @@ void TForm1::FormKeyPress(char ch) {
     ShowSwitches();
   }
   if (key == 'P' && GameMode == ModePlaying) ToggleGamePause();
+  if (ch == '-' && GameMode == ModePlaying) ChangeSpeed(-1);
+  if ((ch == '+' || ch == '=') && GameMode == ModePlaying) ChangeSpeed(+1);
+}
+
+void TForm1::ChangeSpeed(int steps) {
+  const int chosen = std::clamp(int(Speed) + steps, int(PlaySpeed::Half), int(PlaySpeed::Double));
+  Speed = PlaySpeed(chosen);
+  ShowSwitches();
+}
+
+PlaySpeed TForm1::ClockSpeed() const { return GameMode == ModePlaying && !GameOver ? Speed : PlaySpeed::Normal; }
+
+bool TForm1::PausesForFocusLoss() const {
+  return PAUSEONFOCUSLOSS != 0 && GameMode == ModePlaying && !pnlPause.Visible && !GameOver;
 }
 
 void TForm1::FormKeyUp(int key) {

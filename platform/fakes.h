@@ -27,7 +27,9 @@ class RecordingSoundDevice : public SoundDevice {
  public:
   void Play(const std::string& path, bool onlyIfIdle) override;
   void Stop() override {}
+  void SetVolume(int percent) override { Volume = percent; }
   void HeldBack(const std::string& path) override;
+  int Volume = 100;
   std::vector<std::string> Requested;
   std::vector<SoundRequest> Log;
 
@@ -42,7 +44,9 @@ class RecordingSoundDevice : public SoundDevice {
 class RecordingMusicDevice : public MusicDevice {
  public:
   std::unique_ptr<MusicTrack> CreateTrack() override;
+  void SetVolume(int percent) override { Volume = percent; }
   std::vector<std::string> Events;
+  int Volume = 100;
   // The length every track reports from now on; none by default, so that no loop timer runs.
   std::optional<int> TrackDurationMs;
 };

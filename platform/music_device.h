@@ -35,4 +35,6 @@ class MusicDevice {
  public:
   virtual ~MusicDevice() = default;
   virtual std::unique_ptr<MusicTrack> CreateTrack() = 0;
+  // Loudness of every track from now on, 0 (silent) to 100 (as the file has it).
+  virtual void SetVolume(int percent) = 0;
 };

@@ -54,6 +54,10 @@ const std::map<std::string, ScriptCommand::Verb>& TextVerbs() {
   return verbs;
 }
 
+// The two answers a post can have, as a recording writes them.
+constexpr const char* kPosted = "posted";
+constexpr const char* kNotPosted = "failed";
+
 }  // namespace
 
 std::optional<ScriptCommand> ReadScriptLine(const std::string& line) {
@@ -71,6 +75,9 @@ std::optional<ScriptCommand> ReadScriptLine(const std::string& line) {
     c.Kind = PointerVerbs().at(verb);
   } else if (TextVerbs().count(verb) && w.size() == 2) {
     c.Kind = TextVerbs().at(verb);
+    c.Text = w[1];
+  } else if (verb == "answer" && w.size() == 2 && (w[1] == kPosted || w[1] == kNotPosted)) {
+    c.Kind = Verb::Answer;
     c.Text = w[1];
   } else if (verb == "dump" && w.size() == 1) {
     c.Kind = Verb::Dump;
@@ -112,6 +119,8 @@ std::vector<InputEvent> InputEventsOf(const ScriptCommand& c) {
     case Verb::KeyUp:
       if (key) return {{.Type = Kind::KeyUp, .Key = *key}};
       break;
+    case Verb::Answer:
+      return {{.Type = Kind::PostAnswer, .Posted = c.Text == kPosted}};
     default:
       break;
   }
@@ -133,6 +142,8 @@ std::string ScriptLineOf(const InputEvent& input) {
       return "keydown " + KeyName(input.Key);
     case InputEvent::Kind::KeyUp:
       return "keyup " + KeyName(input.Key);
+    case InputEvent::Kind::PostAnswer:
+      return std::string("answer ") + (input.Posted ? kPosted : kNotPosted);
   }
   return "";
 }

@@ -12,11 +12,11 @@
 
 // One line of a script, read but not yet run.
 struct ScriptCommand {
-  enum class Verb { None, Wait, Move, Press, Down, Up, Key, KeyDown, KeyUp, Dump, Shot, Quit };
+  enum class Verb { None, Wait, Move, Press, Down, Up, Key, KeyDown, KeyUp, Answer, Dump, Shot, Quit };
   Verb Kind = Verb::None;  // None: a blank line or a comment
   std::int64_t A = 0, B = 0;  // the wait in ms, or the pointer's x and y
   MouseButton Button = MouseButton::Left;
-  std::string Text;  // the key, or the screenshot's file
+  std::string Text;  // the key, the screenshot's file, or the post's answer ("posted" or "failed")
 };
 
 // The longest wait a script may ask for: a day of game time.

@@ -42,8 +42,14 @@ struct TSettings {
   int INITDELAY = 0;
   int NONSIGNPRIREDUCTION = 20;
   int DEBUG = 0;
+  // The player's preferences, which the rules never read.
   // host:port of the high-score server; empty means no server, so no post is offered.
   std::string HISCORESERVER = "127.0.0.1:8787";
+  // Whether play pauses while the window is not the one the player works in.
+  int PAUSEONFOCUSLOSS = 1;
+  // Loudness of the music and of the sound effects, in percent of full.
+  int MUSICVOLUME = 100;
+  int EFFECTVOLUME = 100;
 
   bool operator==(const TSettings&) const = default;
 };

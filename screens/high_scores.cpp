@@ -17,6 +17,13 @@ constexpr int kHighScoreFont = 1;
 constexpr int kTitleY = 6, kEnterNameY = 72, kPromptY = 670, kPostQuestionY = 300;
 constexpr int kNameX = 206, kNameY = 300;
 constexpr int kTableScoreX = 150, kTableNameX = 370, kTableTop = 72, kTableLineStep = 56;
+// The score being entered sits between the header and the name; the post's outcome below the table.
+constexpr int kNewScoreY = 210, kPostStateY = 622;
+// The pointer at the new line stands left of its score, its tip a little off the digits.
+constexpr int kNewLineMarkX = 92;
+constexpr int kArrowRight = 3;
+// The post's word is found by its tag when the answer replaces it.
+constexpr int kPostStateTag = -4;
 constexpr char kEnter = 13;
 // The name cursor is found by its tag, which also says whether it shows "_" or a blank. Neither
 // equals a typed character's position (1 to 12), so Backspace never takes the cursor.
@@ -128,12 +135,16 @@ void TForm1::DrawHighScores() {
     AddPictureLayer(imHiScore, -1, kEnterNameY, BmpEnterName, 255);
     AddPictureLayer(imHiScore, -1, kPromptY, BmpEnterName + 1, 255);
     NameEntryX = kNameX;
+    DrawCentredHighScoreText("SCORE " + std::to_string(Score) + " - PLACE " + std::to_string(PlaceOfScore()),
+                             kNewScoreY, 0);
     DrawText(imHiScore, "_", kHighScoreFont, false, kNameX, kNameY, kNameCursorTag);
     tmrHiScoreFlicker.SetEnabled(true);
   }
   if (NameEntryState == 2) {
     AddPictureLayer(imHiScore, -1, kEnterNameY, BmpEnterName, 255);
     AddPictureLayer(imHiScore, -1, kPostQuestionY, BmpEnterName + 3, 255);
+    DrawCentredHighScoreText("SCORE " + std::to_string(Score) + " - PLACE " + std::to_string(PlaceOfScore()),
+                             kNewScoreY, 0);
     tmrHiScoreFlicker.SetEnabled(false);
   }
   if (NameEntryState == 1 || NameEntryState == 2) return;
@@ -144,6 +155,46 @@ void TForm1::DrawHighScores() {
     DrawText(imHiScore, std::to_string(HighScoreOfLine(HighScoreLines[i])), kHighScoreFont, false, kTableScoreX, y, 0);
     DrawText(imHiScore, ShownName(NameOfLine(HighScoreLines[i])), kHighScoreFont, false, kTableNameX, y, 0);
   }
+  if (NameEntryState != 3) return;
+  MarkNewHighScoreLine();
+  if (AwaitingPostAnswer) ShowPostState("POSTING ONLINE");
+}
+
+int TForm1::PlaceOfScore() const {
+  return 1 + int(std::count_if(HighScoreLines.begin(), HighScoreLines.end(),
+                               [&](const std::string& line) { return HighScoreOfLine(line) > Score; }));
+}
+
+void TForm1::DrawCentredHighScoreText(const std::string& text, int y, int tag) {
+  int width = 0;
+  for (char ch : text)
+    if (const int glyph = GlyphIndex(ch, GlyphsPerSet * kHighScoreFont); glyph >= 0)
+      if (const PicturePtr& picture = Sprites.At(BmpFont + glyph)) width += picture->Width();
+  DrawText(imHiScore, text, kHighScoreFont, false, (PlayfieldSize - width) / 2, y, tag);
+}
+
+// The line just entered: the first with the game's score and the typed name (a twin of it, the
+// same score under the same name, reads the same).
+void TForm1::MarkNewHighScoreLine() {
+  for (std::size_t i = 0; i < HighScoreLines.size(); ++i) {
+    if (HighScoreOfLine(HighScoreLines[i]) != Score ||
+        ShownName(NameOfLine(HighScoreLines[i])) != ShownName(EnteredName))
+      continue;
+    AddPictureLayer(imHiScore, kNewLineMarkX, kTableTop + kTableLineStep * int(i), BmpArrow + kArrowRight, 255);
+    imHiScore.Image.LayerAt(imHiScore.Image.LayerCount() - 1).Mode = DrawMode::Blend;
+    return;
+  }
+}
+
+void TForm1::ShowPostState(const std::string& word) {
+  DrawText(imHiScore, "", kHighScoreFont, true, 0, 0, kPostStateTag);
+  DrawCentredHighScoreText(word, kPostStateY, kPostStateTag);
+}
+
+void TForm1::PostAnswered(bool posted) {
+  if (!AwaitingPostAnswer) return;
+  AwaitingPostAnswer = false;
+  if (NameEntryState == 3) ShowPostState(posted ? "POSTED ONLINE" : "COULD NOT POST ONLINE");
 }
 
 void TForm1::MoveNameCursor(int dx) {

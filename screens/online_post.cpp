@@ -9,6 +9,8 @@ bool TForm1::HighScoreServerConfigured() const { return !HISCORESERVER.empty(); 
 
 void TForm1::PostHighScore() {
   if (!HighScoreServerConfigured()) return;
+  // A replay waits for the answer its recording holds, as the played game waited for the server.
+  AwaitingPostAnswer = true;
   const ScorePost post{Rng.RandomRange(kNonceFirst, kNonceEnd), std::min(Score, kHighestPostedScore),
                        PaddedPostName(EnteredName), DEBUG != 0 ? kDebugMode : kNormalMode};
   // A replay draws the nonce as the played game did, so that the rest of the run draws the same

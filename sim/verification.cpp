@@ -26,12 +26,11 @@ double ThreadCpuSeconds() {
 }
 
 // Whether the settings play the rules the defaults play. Debug mode is a mode of its own, ranked
-// apart, and the score server's address changes nothing in the game.
+// apart, and the player's preferences change nothing in the game.
 bool DefaultRules(const TSettings& played) {
   static const TSettings defaults;
   for (const SettingKey& key : SettingKeys()) {
-    const std::string name = key.Name;
-    if (name == "DEBUG" || name == "HISCORESERVER") continue;
+    if (key.Preference || std::string(key.Name) == "DEBUG") continue;
     const bool same =
         std::visit([&](auto field) { return played.*field == defaults.*field; }, key.Field);
     if (!same) return false;

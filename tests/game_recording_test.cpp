@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "replay/daily.h"
@@ -126,6 +127,30 @@ TEST(GameRecording, AReplayUploadsNothing) {
   EXPECT_TRUE(replayed.Sim->Http().Urls.empty());
 }
 
+// Where every layer of the high-score screen stands, and which it is by its tag.
+std::vector<std::tuple<float, float, int>> HighScoreLayers(const TForm1& game) {
+  std::vector<std::tuple<float, float, int>> layers;
+  const LayeredImage& screen = game.imHiScore.Image;
+  for (int i = 0; i < screen.LayerCount(); ++i)
+    layers.emplace_back(screen.LayerAt(i).Location.Left, screen.LayerAt(i).Location.Top, screen.LayerAt(i).Tag);
+  return layers;
+}
+
+// The server's answer comes after the upload, so only the game's own recording holds it; its replay
+// shows the table the player saw.
+TEST(GameRecording, TheServersAnswerIsRecordedAndReplayed) {
+  GameFixture f("DEBUG=1\n");
+  f.StartPlaying();
+  PlayToUpload(f, "ace");
+  f.Sim->Wait(300);
+  f.Sim->Apply({.Type = InputEvent::Kind::PostAnswer, .Posted = true});
+  f.Sim->Wait(300);
+  const Replayed replayed(f.Sim->Recording().Text(f.Sim->Time().NowMs()), f.Assets.Path());
+  ASSERT_EQ(replayed.End, PlayEnd::Whole) << replayed.Why;
+  EXPECT_FALSE(replayed.Sim->Game().AwaitingPostAnswer);
+  EXPECT_EQ(HighScoreLayers(replayed.Sim->Game()), HighScoreLayers(f.Game()));
+}
+
 TEST(GameRecording, DamagedCarriedLinesRefuseTheReplayBeforeItStarts) {
   GameFixture f;
   const std::string header = f.Sim->Recording().Text(f.Sim->Time().NowMs());
@@ -172,6 +197,10 @@ TEST(Verification, TheReRunNotTheSenderDecidesTheScoreTheNameAndTheMode) {
       {"longer than any sitting", fiveHours, VerifyResult::Limit, 0, ""},
       {"other rules", Edited(genuine, "# setting MIBBETKILL=50", "# setting MIBBETKILL=5000"),
        VerifyResult::OtherSettings, 0, ""},
+      {"quieter music and no pause at the back",
+       Edited(Edited(genuine, "# setting MUSICVOLUME=100", "# setting MUSICVOLUME=20"), "# setting PAUSEONFOCUSLOSS=1",
+              "# setting PAUSEONFOCUSLOSS=0"),
+       VerifyResult::Verified, played.Score, "ACE"},
       {"a line of noise", Edited(genuine, "keydown Q", "rm -rf /"), VerifyResult::Damaged, 0, ""},
       {"no recording at all", "GET / HTTP/1.1\r\n", VerifyResult::Damaged, 0, ""},
       {"empty", "", VerifyResult::Damaged, 0, ""},

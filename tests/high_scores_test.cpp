@@ -53,12 +53,12 @@ class Screen {
     const auto found = glyphs_.find(&layer.Picture());
     return found == glyphs_.end() ? '?' : found->second;
   }
-  // The text drawn on row y from x on and left of xEnd, in pen order.
-  std::string TextAt(int y, int x, int xEnd) const {
+  // The text drawn with the tag on row y from x on and left of xEnd, in pen order.
+  std::string TextAt(int y, int x, int xEnd, int tag = 0) const {
     std::vector<std::pair<float, char>> cells;
     for (int i = 0; i < Image().LayerCount(); ++i) {
       const BitmapLayer& l = Image().LayerAt(i);
-      if (l.Location.Top == y && l.Location.Left >= x && l.Location.Left < xEnd && l.Tag == 0 && l.Visible)
+      if (l.Location.Top == y && l.Location.Left >= x && l.Location.Left < xEnd && l.Tag == tag && l.Visible)
         cells.push_back({l.Location.Left, CharOf(l)});
     }
     std::sort(cells.begin(), cells.end());
@@ -444,6 +444,52 @@ TEST(NameEntry, StartsOnlyForAScoreAboveTheTenthLine) {
       EXPECT_EQ(screen.Row(9), std::make_pair(std::string("500"), std::string("BET")));
     }
   }
+}
+
+// The player sees what was made and where it goes, and finds the new line in the table.
+TEST(NameEntry, ShowsTheScoreAndItsPlaceAndTheTablePointsAtTheNewLine) {
+  GameFixture f;
+  TForm1& g = f.Game();
+  ReachHighScores(f, 2600);
+  Screen screen(g);
+  EXPECT_EQ(screen.TextAt(210, 0, 700), "SCORE 2600 - PLACE 6");
+  Type(f, "ace\r");
+  EXPECT_EQ(screen.TextAt(210, 0, 700), "SCORE 2600 - PLACE 6") << "still there with the post question";
+  Type(f, "n");
+  ASSERT_EQ(screen.Row(5), std::make_pair(std::string("2600"), std::string("ACE")));
+  int pointers = 0;
+  for (int i = 0; i < screen.Image().LayerCount(); ++i) {
+    const BitmapLayer& l = screen.Image().LayerAt(i);
+    if (&l.Picture() != g.Sprites.At(g.BmpArrow + 3).get()) continue;
+    ++pointers;
+    EXPECT_EQ(l.Location.Top, 72 + 56 * 5) << "beside the new line";
+    EXPECT_LT(l.Location.Right, 150) << "left of its score";
+  }
+  EXPECT_EQ(pointers, 1);
+}
+
+// The server answers after the table is shown; the table says what became of the post.
+TEST(HighScoreScreen, SaysWhetherTheServerTookThePost) {
+  constexpr int kPostStateY = 622, kPostStateTag = -4;
+  for (const bool posted : {true, false}) {
+    GameFixture f;
+    ReachHighScores(f, 2600);
+    Type(f, "ace\ry");
+    Screen screen(f.Game());
+    EXPECT_EQ(screen.TextAt(kPostStateY, 0, 700, kPostStateTag), "POSTING ONLINE");
+    f.Sim->Apply({.Type = InputEvent::Kind::PostAnswer, .Posted = posted});
+    const std::string word = posted ? "POSTED ONLINE" : "COULD NOT POST ONLINE";
+    EXPECT_EQ(screen.TextAt(kPostStateY, 0, 700, kPostStateTag), word);
+    f.Sim->Apply({.Type = InputEvent::Kind::PostAnswer, .Posted = !posted});
+    EXPECT_EQ(screen.TextAt(kPostStateY, 0, 700, kPostStateTag), word) << "one post, one answer";
+    EXPECT_NE(f.Sim->Recording().Text(f.Sim->Time().NowMs()).find(posted ? "answer posted" : "answer failed"),
+              std::string::npos);
+  }
+  GameFixture notPosted;
+  ReachHighScores(notPosted, 2600);
+  Type(notPosted, "ace\rn");
+  notPosted.Sim->Apply({.Type = InputEvent::Kind::PostAnswer, .Posted = true});
+  EXPECT_EQ(Screen(notPosted.Game()).TextAt(kPostStateY, 0, 700, kPostStateTag), "") << "nothing was posted";
 }
 
 TEST(NameEntry, TakesTheFontsCharactersUpperCasedAndIgnoresTheRest) {

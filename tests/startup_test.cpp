@@ -81,7 +81,7 @@ TEST(Settings, ShippedFileHoldsEveryKeyWithItsDefault) {
     }
   }
   EXPECT_EQ(shipped.HISCORESERVER, defaults.HISCORESERVER);
-  EXPECT_EQ(SettingKeys().size(), 37u);
+  EXPECT_EQ(SettingKeys().size(), 40u);
 }
 
 TEST(Theme, FollowsTheDateOfStartUp) {

@@ -37,6 +37,7 @@ class SilentSound : public SoundDevice {
  public:
   void Play(const std::string&, bool) override {}
   void Stop() override {}
+  void SetVolume(int) override {}
 };
 class SilentTrack : public MusicTrack {
  public:
@@ -51,6 +52,7 @@ class SilentTrack : public MusicTrack {
 class SilentMusic : public MusicDevice {
  public:
   std::unique_ptr<MusicTrack> CreateTrack() override { return std::make_unique<SilentTrack>(); }
+  void SetVolume(int) override {}
 };
 
 // How a run starts: the seed and date, and for a replay what its recording says.
@@ -98,6 +100,11 @@ class BrowserRun {
 
   void Input(const InputEvent& input) {
     driver_->Apply(input);
+    dirty_ = true;
+    AfterCall();
+  }
+  void Focus(bool focused) {
+    driver_->FocusChanged(focused);
     dirty_ = true;
     AfterCall();
   }
@@ -269,6 +276,11 @@ EMSCRIPTEN_KEEPALIVE double mf_advance(double realMs) {
 EMSCRIPTEN_KEEPALIVE void mf_input(int kind, int x, int y, int button, int key) {
   if (!g_game || kind < 0 || kind > 4 || button < 0 || button > 2 || key < 0 || key > 126) return;
   g_game->Input({InputEvent::Kind(kind), x, y, MouseButton(button), char(key)});
+}
+
+// The page went to the back (0) or came to the front (1); a watched recording takes no notice.
+EMSCRIPTEN_KEEPALIVE void mf_focus(int focused) {
+  if (g_game && !g_replay) g_game->Focus(focused != 0);
 }
 
 // Watches the recording text: 1 when it can be played, else 0 with the reason on the console.

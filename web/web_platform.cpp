@@ -7,6 +7,8 @@
 // clang-format off
 EM_JS(void, JsPlaySound, (const char* path, int onlyIfIdle), { Mibbetfall.playSound(UTF8ToString(path), onlyIfIdle); });
 EM_JS(void, JsStopSound, (), { Mibbetfall.stopSound(); });
+EM_JS(void, JsEffectVolume, (int percent), { Mibbetfall.effectVolume(percent); });
+EM_JS(void, JsMusicVolume, (int percent), { Mibbetfall.musicVolume(percent); });
 EM_JS(int, JsMusicOpen, (int track, const char* path), { return Mibbetfall.music.open(track, UTF8ToString(path)); });
 EM_JS(int, JsMusicRun, (int track), { return Mibbetfall.music.run(track); });
 EM_JS(void, JsMusicPause, (int track), { Mibbetfall.music.pause(track); });
@@ -33,6 +35,8 @@ EM_JS(char*, JsSettingsEntry, (int index, int part), {
 void WebSoundDevice::Play(const std::string& path, bool onlyIfIdle) { JsPlaySound(path.c_str(), onlyIfIdle); }
 
 void WebSoundDevice::Stop() { JsStopSound(); }
+
+void WebSoundDevice::SetVolume(int percent) { JsEffectVolume(percent); }
 
 namespace {
 
@@ -61,6 +65,8 @@ class WebMusicTrack : public MusicTrack {
 }  // namespace
 
 std::unique_ptr<MusicTrack> WebMusicDevice::CreateTrack() { return std::make_unique<WebMusicTrack>(); }
+
+void WebMusicDevice::SetVolume(int percent) { JsMusicVolume(percent); }
 
 std::string WebHttpClient::Get(const std::string& url) {
   JsHttpGet(url.c_str());

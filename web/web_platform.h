@@ -16,11 +16,13 @@ class WebSoundDevice : public SoundDevice {
  public:
   void Play(const std::string& path, bool onlyIfIdle) override;
   void Stop() override;
+  void SetVolume(int percent) override;
 };
 
 class WebMusicDevice : public MusicDevice {
  public:
   std::unique_ptr<MusicTrack> CreateTrack() override;
+  void SetVolume(int percent) override;
 };
 
 // Sends the request and returns at once: the game throws the answer away, and the browser must

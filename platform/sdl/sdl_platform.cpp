@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <ctime>
 #include <iostream>
 
@@ -90,6 +91,14 @@ void SdlSoundDevice::Stop() {
 }
 
 namespace {
+int MixerVolume(int percent) { return MIX_MAX_VOLUME * std::clamp(percent, 0, 100) / 100; }
+}  // namespace
+
+void SdlSoundDevice::SetVolume(int percent) {
+  if (audio_.Available()) Mix_Volume(0, MixerVolume(percent));
+}
+
+namespace {
 
 class SdlMusicTrack : public MusicTrack {
  public:
@@ -154,6 +163,11 @@ class SdlMusicTrack : public MusicTrack {
 }  // namespace
 
 std::unique_ptr<MusicTrack> SdlMusicDevice::CreateTrack() { return std::make_unique<SdlMusicTrack>(*this); }
+
+// SDL_mixer keeps the music's loudness across tracks, so it is set once for all of them.
+void SdlMusicDevice::SetVolume(int percent) {
+  if (audio_.Available()) Mix_VolumeMusic(MixerVolume(percent));
+}
 
 void SdlBannerWindow::ShowLoadingBanner(const Bitmap32& banner) {
   if (banner.Empty()) return;

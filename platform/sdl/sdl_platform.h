@@ -34,6 +34,7 @@ class SdlSoundDevice : public SoundDevice {
   ~SdlSoundDevice() override;
   void Play(const std::string& path, bool onlyIfIdle) override;
   void Stop() override;
+  void SetVolume(int percent) override;
 
  private:
   const SdlAudio& audio_;
@@ -44,6 +45,7 @@ class SdlMusicDevice : public MusicDevice {
  public:
   explicit SdlMusicDevice(const SdlAudio& audio) : audio_(audio) {}
   std::unique_ptr<MusicTrack> CreateTrack() override;
+  void SetVolume(int percent) override;
   // The track whose music owns SDL_mixer's one music stream, if any.
   const MusicTrack* Owner = nullptr;
   const SdlAudio& Audio() const { return audio_; }

@@ -11,6 +11,11 @@ const Mibbetfall = (() => {
   const context = canvas.getContext("2d");
   const audio = new (window.AudioContext || window.webkitAudioContext)();
   const buffers = new Map();  // sound path -> decoded AudioBuffer
+  // The effects and the music each sound through a loudness of their own, set from the settings.
+  const effectOut = audio.createGain(), musicOut = audio.createGain();
+  effectOut.connect(audio.destination);
+  musicOut.connect(audio.destination);
+  function setVolume(output, percent) { output.gain.value = Math.min(Math.max(percent, 0), 100) / 100; }
   let startMs = 0, wakeTimer = null, started = false;
 
   // ---- Sound: one effect voice, as on the desktop ----
@@ -22,7 +27,7 @@ const Mibbetfall = (() => {
     stopSound();
     const source = audio.createBufferSource();
     source.buffer = buffer;
-    source.connect(audio.destination);
+    source.connect(effectOut);
     source.onended = () => { if (voice === source) voice = null; };
     voice = source;
     source.start();
@@ -48,7 +53,7 @@ const Mibbetfall = (() => {
       stopSource();
       source = audio.createBufferSource();
       source.buffer = tracks.get(owner).buffer;
-      source.connect(audio.destination);
+      source.connect(musicOut);
       source.onended = () => { source = null; owner = null; pausedAt = null; };
       startedAt = audio.currentTime - offsetSeconds;
       pausedAt = null;
@@ -171,6 +176,12 @@ const Mibbetfall = (() => {
     Module._mf_input(kind, x, y, button, key);
     schedule(Module._mf_advance(now()));
   }
+  function focusChanged(focused) {
+    if (!started) return;
+    Module._mf_advance(now());
+    Module._mf_focus(focused);
+    schedule(Module._mf_advance(now()));
+  }
 
   // ---- Pointer and keys, in window pixels and the game's key codes ----
   function pointerAt(event) {
@@ -188,6 +199,8 @@ const Mibbetfall = (() => {
     });
     canvas.addEventListener("mouseup", e => input(2, ...pointerAt(e), BUTTONS[e.button] ?? 0, 0));
     canvas.addEventListener("contextmenu", e => e.preventDefault());
+    addEventListener("blur", () => focusChanged(0));
+    addEventListener("focus", () => focusChanged(1));
     const named = {Escape: 27, Enter: 13, Backspace: 8};
     window.addEventListener("keydown", e => {
       audio.resume();
@@ -324,7 +337,8 @@ const Mibbetfall = (() => {
     return true;
   }
 
-  const api = {playSound, stopSound, music, post, upload, renderText, showRect, keepHighScores, settings: [], ready: false,
+  const api = {playSound, stopSound, music, post,
+    effectVolume: percent => setVolume(effectOut, percent), musicVolume: percent => setVolume(musicOut, percent), upload, renderText, showRect, keepHighScores, settings: [], ready: false,
                audio, start, replay: null};
   return api;
 })();
