@@ -164,6 +164,22 @@ TEST_F(AssetgenTest, EachGlyphSetHasOneHeightAndFitsItsScreens) {
   }
 }
 
+// Whether any pixel of rows [top, bottom) inside the card's border is ink (the text colour).
+bool InkOnRowRange(const Bitmap32& card, int top, int bottom) {
+  const Pixel ink = card.At(0, 0);
+  for (int y = top; y < bottom; ++y)
+    for (int x = 1; x + 1 < card.Width(); ++x)
+      if (card.At(x, y) == ink) return true;
+  return false;
+}
+
+// A row of one colour inside the card's border: a border line or the space between lines, no text.
+bool RowIsPlain(const Bitmap32& card, int y) {
+  for (int x = 2; x + 1 < card.Width(); ++x)
+    if (card.At(x, y) != card.At(1, y)) return false;
+  return true;
+}
+
 // Where each stage puts each page: x (-1 = centred) and y on the 700 x 700 playfield.
 TEST_F(AssetgenTest, TutorialPagesFitWhereTheStagesDrawThem) {
   const std::vector<std::tuple<int, int, int>> placements = {
@@ -178,15 +194,19 @@ TEST_F(AssetgenTest, TutorialPagesFitWhereTheStagesDrawThem) {
     EXPECT_LE(left + b.Width(), 700) << page;
     EXPECT_LE(y + b.Height(), 700) << page;
   }
-  // Pages shown together must not cover each other's text. The one-liners 0, 1, 2 and 7, 8, 9
-  // form one block each: every card ends on the row where the next one starts (a shared border)
-  // and all are as wide.
+  // Pages shown together must not cover each other's text. The cards 0, 1, 2 and 7, 8, 9 form one
+  // block each, all as wide: the next card starts on a border row of the one before, below its
+  // first line, and hides everything of it further down (the hint that only the newest card gives).
   for (const auto& stack :
        std::vector<std::vector<std::pair<int, int>>>{{{0, 245}, {1, 263}, {2, 280}}, {{7, 105}, {8, 125}, {9, 145}}}) {
     for (std::size_t row = 0; row + 1 < stack.size(); ++row) {
       const Bitmap32 card = Load("tutorial" + std::to_string(stack[row].first));
-      EXPECT_EQ(stack[row].second + card.Height() - 1, stack[row + 1].second) << stack[row].first;
-      EXPECT_EQ(card.Width(), Load("tutorial" + std::to_string(stack[row + 1].first)).Width()) << stack[row].first;
+      const Bitmap32 next = Load("tutorial" + std::to_string(stack[row + 1].first));
+      const int shared = stack[row + 1].second - stack[row].second;
+      EXPECT_EQ(card.Width(), next.Width()) << stack[row].first;
+      EXPECT_LE(stack[row].second + card.Height(), stack[row + 1].second + next.Height()) << stack[row].first;
+      EXPECT_TRUE(InkOnRowRange(card, 1, shared)) << stack[row].first << " shows its first line";
+      EXPECT_TRUE(RowIsPlain(card, shared)) << stack[row].first << ": no text crosses the shared border";
     }
   }
   EXPECT_LE(145 + Load("tutorial9").Height(), 255);
