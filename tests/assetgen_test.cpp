@@ -365,8 +365,8 @@ TEST_F(AssetgenTest, EmbeddedSourceAndContactSheet) {
   const fs::path source = *dir_ / "embedded.cpp", sheet = *dir_ / "sheet.bmp";
   ASSERT_EQ(RunGenerator("--embedded \"" + source.string() + "\" --sheet \"" + sheet.string() + "\""), 0);
   const std::string text = Slurp(source);
-  for (const char* fn : {"EmbeddedLoadingBanner()", "EmbeddedPaused()", "EmbeddedKeyLegend(bool soundOn, bool musicOn)",
-                         "EmbeddedCredits()"})
+  for (const char* fn : {"EmbeddedLoadingBanner()", "EmbeddedPaused()",
+                         "EmbeddedKeyLegend(bool soundOn, bool musicOn, PlaySpeed speed)", "EmbeddedCredits()"})
     EXPECT_NE(text.find(std::string("Bitmap32 ") + fn), std::string::npos) << fn;
   const auto contact = ReadBmp(sheet.string());
   ASSERT_TRUE(contact.has_value());
