@@ -5,10 +5,13 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -256,19 +259,70 @@ double MeanLuma(const Bitmap32& b) {
   return count ? sum / count / 255.0 : 0.0;
 }
 
-// The kinds must tell apart in grey as well: a player who cannot tell red from grey or green still
-// sees a dark, a middling and a light creature. 12 % of full scale is one step of an eight-shade
-// grey ramp, the finest step the eye sorts at a glance on a 35-pixel sprite.
-TEST_F(AssetgenTest, KindsDifferInLightnessInEveryFacing) {
+// 12 % of full scale is one step of an eight-shade grey ramp, the finest step the eye sorts at a
+// glance on a 35-pixel sprite. seen gives a creature's picture as the viewer sees it.
+void ExpectKindsApartInLightness(const std::string& viewer, const std::function<Bitmap32(const Bitmap32&)>& seen,
+                                 const std::function<Bitmap32(const std::string&)>& load) {
   for (const char* suffix : {"_D", "_U", "_L", "_R"}) {
-    const double f = MeanLuma(LoadWithAlpha(std::string("FMibbet") + suffix));
-    const double s = MeanLuma(LoadWithAlpha(std::string("SMibbet") + suffix));
-    const double e = MeanLuma(LoadWithAlpha(std::string("EMibbet") + suffix));
-    std::printf("luma %s: F %.3f S %.3f E %.3f\n", suffix, f, s, e);
-    EXPECT_GT(std::abs(f - s), 0.12) << suffix;
-    EXPECT_GT(std::abs(s - e), 0.12) << suffix;
-    EXPECT_GT(std::abs(f - e), 0.12) << suffix;
+    const double f = MeanLuma(seen(load(std::string("FMibbet") + suffix)));
+    const double s = MeanLuma(seen(load(std::string("SMibbet") + suffix)));
+    const double e = MeanLuma(seen(load(std::string("EMibbet") + suffix)));
+    std::printf("luma %s %s: F %.3f S %.3f E %.3f\n", viewer.c_str(), suffix, f, s, e);
+    EXPECT_GT(std::abs(f - s), 0.12) << viewer << suffix;
+    EXPECT_GT(std::abs(s - e), 0.12) << viewer << suffix;
+    EXPECT_GT(std::abs(f - e), 0.12) << viewer << suffix;
   }
+}
+
+// The kinds must tell apart in grey as well: a player who cannot tell red from grey or green still
+// sees a dark, a middling and a light creature.
+TEST_F(AssetgenTest, KindsDifferInLightnessInEveryFacing) {
+  ExpectKindsApartInLightness(
+      "normal", [](const Bitmap32& b) { return b; }, LoadWithAlpha);
+}
+
+double SrgbToLinear(int channel) {
+  const double c = channel / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+int LinearToSrgb(double c) {
+  c = std::clamp(c, 0.0, 1.0);
+  return int(std::lround(255.0 * (c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055)));
+}
+
+using ColourMatrix = std::array<std::array<double, 3>, 3>;
+
+// The picture as a viewer with a colour-vision deficiency sees it: the matrix acts on linear RGB.
+Bitmap32 SeenWith(const Bitmap32& b, const ColourMatrix& m) {
+  Bitmap32 out = b;
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      const Pixel p = b.At(x, y);
+      const double rgb[3] = {SrgbToLinear(PixelRed(p)), SrgbToLinear(PixelGreen(p)), SrgbToLinear(PixelBlue(p))};
+      int seen[3];
+      for (int row = 0; row < 3; ++row)
+        seen[row] = LinearToSrgb(m[row][0] * rgb[0] + m[row][1] * rgb[1] + m[row][2] * rgb[2]);
+      out.Set(x, y, MakePixel(seen[0], seen[1], seen[2], PixelAlpha(p)));
+    }
+  return out;
+}
+
+// About one man in twelve confuses red with green, a few in ten thousand blue with yellow: the
+// kinds must still be a dark, a middling and a light creature to them. The simulation is Machado,
+// Oliveira and Fernandes (2009) at severity 1.0, the complete loss of one kind of cone.
+TEST_F(AssetgenTest, KindsDifferInLightnessForColourBlindPlayers) {
+  const std::vector<std::pair<std::string, ColourMatrix>> deficiencies = {
+      {"protanopia",
+       {{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}}},
+      {"deuteranopia",
+       {{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}}},
+      {"tritanopia",
+       {{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}}},
+  };
+  for (const auto& [name, matrix] : deficiencies)
+    ExpectKindsApartInLightness(
+        name, [&](const Bitmap32& b) { return SeenWith(b, matrix); }, LoadWithAlpha);
 }
 
 std::vector<std::string> SoundNames() {
