@@ -114,6 +114,10 @@ TEST_F(AssetgenTest, AlphaCompanionsExactlyWhereThePictureHasTransparency) {
   }
   const Bitmap32 trans = LoadWithAlpha("Trans");
   for (Pixel p : trans.Pixels()) ASSERT_EQ(PixelAlpha(p), 0);
+  // The no-build mark lies over turrets, the orb and creatures under attack: they must stay in sight
+  // between its lines.
+  const std::vector<Pixel> mark = LoadWithAlpha("redsquare").Pixels();
+  EXPECT_GT(std::count_if(mark.begin(), mark.end(), [](Pixel p) { return PixelAlpha(p) == 0; }), std::ssize(mark) / 3);
 }
 
 TEST_F(AssetgenTest, ScreenPicturesHaveTheSizesOfTheirControls) {
