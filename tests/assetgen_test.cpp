@@ -5,10 +5,13 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -111,6 +114,10 @@ TEST_F(AssetgenTest, AlphaCompanionsExactlyWhereThePictureHasTransparency) {
   }
   const Bitmap32 trans = LoadWithAlpha("Trans");
   for (Pixel p : trans.Pixels()) ASSERT_EQ(PixelAlpha(p), 0);
+  // The no-build mark lies over turrets, the orb and creatures under attack: they must stay in sight
+  // between its lines.
+  const std::vector<Pixel> mark = LoadWithAlpha("redsquare").Pixels();
+  EXPECT_GT(std::count_if(mark.begin(), mark.end(), [](Pixel p) { return PixelAlpha(p) == 0; }), std::ssize(mark) / 3);
 }
 
 TEST_F(AssetgenTest, ScreenPicturesHaveTheSizesOfTheirControls) {
@@ -164,6 +171,22 @@ TEST_F(AssetgenTest, EachGlyphSetHasOneHeightAndFitsItsScreens) {
   }
 }
 
+// Whether any pixel of rows [top, bottom) inside the card's border is ink (the text colour).
+bool InkOnRowRange(const Bitmap32& card, int top, int bottom) {
+  const Pixel ink = card.At(0, 0);
+  for (int y = top; y < bottom; ++y)
+    for (int x = 1; x + 1 < card.Width(); ++x)
+      if (card.At(x, y) == ink) return true;
+  return false;
+}
+
+// A row of one colour inside the card's border: a border line or the space between lines, no text.
+bool RowIsPlain(const Bitmap32& card, int y) {
+  for (int x = 2; x + 1 < card.Width(); ++x)
+    if (card.At(x, y) != card.At(1, y)) return false;
+  return true;
+}
+
 // Where each stage puts each page: x (-1 = centred) and y on the 700 x 700 playfield.
 TEST_F(AssetgenTest, TutorialPagesFitWhereTheStagesDrawThem) {
   const std::vector<std::tuple<int, int, int>> placements = {
@@ -178,15 +201,19 @@ TEST_F(AssetgenTest, TutorialPagesFitWhereTheStagesDrawThem) {
     EXPECT_LE(left + b.Width(), 700) << page;
     EXPECT_LE(y + b.Height(), 700) << page;
   }
-  // Pages shown together must not cover each other's text. The one-liners 0, 1, 2 and 7, 8, 9
-  // form one block each: every card ends on the row where the next one starts (a shared border)
-  // and all are as wide.
+  // Pages shown together must not cover each other's text. The cards 0, 1, 2 and 7, 8, 9 form one
+  // block each, all as wide: the next card starts on a border row of the one before, below its
+  // first line, and hides everything of it further down (the hint that only the newest card gives).
   for (const auto& stack :
        std::vector<std::vector<std::pair<int, int>>>{{{0, 245}, {1, 263}, {2, 280}}, {{7, 105}, {8, 125}, {9, 145}}}) {
     for (std::size_t row = 0; row + 1 < stack.size(); ++row) {
       const Bitmap32 card = Load("tutorial" + std::to_string(stack[row].first));
-      EXPECT_EQ(stack[row].second + card.Height() - 1, stack[row + 1].second) << stack[row].first;
-      EXPECT_EQ(card.Width(), Load("tutorial" + std::to_string(stack[row + 1].first)).Width()) << stack[row].first;
+      const Bitmap32 next = Load("tutorial" + std::to_string(stack[row + 1].first));
+      const int shared = stack[row + 1].second - stack[row].second;
+      EXPECT_EQ(card.Width(), next.Width()) << stack[row].first;
+      EXPECT_LE(stack[row].second + card.Height(), stack[row + 1].second + next.Height()) << stack[row].first;
+      EXPECT_TRUE(InkOnRowRange(card, 1, shared)) << stack[row].first << " shows its first line";
+      EXPECT_TRUE(RowIsPlain(card, shared)) << stack[row].first << ": no text crosses the shared border";
     }
   }
   EXPECT_LE(145 + Load("tutorial9").Height(), 255);
@@ -236,19 +263,70 @@ double MeanLuma(const Bitmap32& b) {
   return count ? sum / count / 255.0 : 0.0;
 }
 
-// The kinds must tell apart in grey as well: a player who cannot tell red from grey or green still
-// sees a dark, a middling and a light creature. 12 % of full scale is one step of an eight-shade
-// grey ramp, the finest step the eye sorts at a glance on a 35-pixel sprite.
-TEST_F(AssetgenTest, KindsDifferInLightnessInEveryFacing) {
+// 12 % of full scale is one step of an eight-shade grey ramp, the finest step the eye sorts at a
+// glance on a 35-pixel sprite. seen gives a creature's picture as the viewer sees it.
+void ExpectKindsApartInLightness(const std::string& viewer, const std::function<Bitmap32(const Bitmap32&)>& seen,
+                                 const std::function<Bitmap32(const std::string&)>& load) {
   for (const char* suffix : {"_D", "_U", "_L", "_R"}) {
-    const double f = MeanLuma(LoadWithAlpha(std::string("FMibbet") + suffix));
-    const double s = MeanLuma(LoadWithAlpha(std::string("SMibbet") + suffix));
-    const double e = MeanLuma(LoadWithAlpha(std::string("EMibbet") + suffix));
-    std::printf("luma %s: F %.3f S %.3f E %.3f\n", suffix, f, s, e);
-    EXPECT_GT(std::abs(f - s), 0.12) << suffix;
-    EXPECT_GT(std::abs(s - e), 0.12) << suffix;
-    EXPECT_GT(std::abs(f - e), 0.12) << suffix;
+    const double f = MeanLuma(seen(load(std::string("FMibbet") + suffix)));
+    const double s = MeanLuma(seen(load(std::string("SMibbet") + suffix)));
+    const double e = MeanLuma(seen(load(std::string("EMibbet") + suffix)));
+    std::printf("luma %s %s: F %.3f S %.3f E %.3f\n", viewer.c_str(), suffix, f, s, e);
+    EXPECT_GT(std::abs(f - s), 0.12) << viewer << suffix;
+    EXPECT_GT(std::abs(s - e), 0.12) << viewer << suffix;
+    EXPECT_GT(std::abs(f - e), 0.12) << viewer << suffix;
   }
+}
+
+// The kinds must tell apart in grey as well: a player who cannot tell red from grey or green still
+// sees a dark, a middling and a light creature.
+TEST_F(AssetgenTest, KindsDifferInLightnessInEveryFacing) {
+  ExpectKindsApartInLightness(
+      "normal", [](const Bitmap32& b) { return b; }, LoadWithAlpha);
+}
+
+double SrgbToLinear(int channel) {
+  const double c = channel / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+int LinearToSrgb(double c) {
+  c = std::clamp(c, 0.0, 1.0);
+  return int(std::lround(255.0 * (c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055)));
+}
+
+using ColourMatrix = std::array<std::array<double, 3>, 3>;
+
+// The picture as a viewer with a colour-vision deficiency sees it: the matrix acts on linear RGB.
+Bitmap32 SeenWith(const Bitmap32& b, const ColourMatrix& m) {
+  Bitmap32 out = b;
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      const Pixel p = b.At(x, y);
+      const double rgb[3] = {SrgbToLinear(PixelRed(p)), SrgbToLinear(PixelGreen(p)), SrgbToLinear(PixelBlue(p))};
+      int seen[3];
+      for (int row = 0; row < 3; ++row)
+        seen[row] = LinearToSrgb(m[row][0] * rgb[0] + m[row][1] * rgb[1] + m[row][2] * rgb[2]);
+      out.Set(x, y, MakePixel(seen[0], seen[1], seen[2], PixelAlpha(p)));
+    }
+  return out;
+}
+
+// About one man in twelve confuses red with green, a few in ten thousand blue with yellow: the
+// kinds must still be a dark, a middling and a light creature to them. The simulation is Machado,
+// Oliveira and Fernandes (2009) at severity 1.0, the complete loss of one kind of cone.
+TEST_F(AssetgenTest, KindsDifferInLightnessForColourBlindPlayers) {
+  const std::vector<std::pair<std::string, ColourMatrix>> deficiencies = {
+      {"protanopia",
+       {{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}}},
+      {"deuteranopia",
+       {{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}}},
+      {"tritanopia",
+       {{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}}},
+  };
+  for (const auto& [name, matrix] : deficiencies)
+    ExpectKindsApartInLightness(
+        name, [&](const Bitmap32& b) { return SeenWith(b, matrix); }, LoadWithAlpha);
 }
 
 std::vector<std::string> SoundNames() {
@@ -345,8 +423,8 @@ TEST_F(AssetgenTest, EmbeddedSourceAndContactSheet) {
   const fs::path source = *dir_ / "embedded.cpp", sheet = *dir_ / "sheet.bmp";
   ASSERT_EQ(RunGenerator("--embedded \"" + source.string() + "\" --sheet \"" + sheet.string() + "\""), 0);
   const std::string text = Slurp(source);
-  for (const char* fn : {"EmbeddedLoadingBanner()", "EmbeddedPaused()", "EmbeddedKeyLegend(bool soundOn, bool musicOn)",
-                         "EmbeddedCredits()"})
+  for (const char* fn : {"EmbeddedLoadingBanner()", "EmbeddedPaused()",
+                         "EmbeddedKeyLegend(bool soundOn, bool musicOn, PlaySpeed speed)", "EmbeddedCredits()"})
     EXPECT_NE(text.find(std::string("Bitmap32 ") + fn), std::string::npos) << fn;
   const auto contact = ReadBmp(sheet.string());
   ASSERT_TRUE(contact.has_value());

@@ -335,16 +335,30 @@ TEST(Switches, TheKeyLegendShowsWhetherSoundAndMusicAreOn) {
     const char* key;
     bool sound, music;
   } steps[] = {{"S", false, true}, {"M", false, false}, {"S", true, false}, {"M", true, true}};
-  EXPECT_EQ(g.Image2.Picture, EmbeddedKeyLegend(true, true)) << "both on at the start";
+  EXPECT_EQ(g.Image2.Picture, EmbeddedKeyLegend(true, true, PlaySpeed::Normal)) << "both on at the start";
   std::set<std::vector<Pixel>> seen{g.Image2.Picture.Pixels()};
   for (const auto& step : steps) {
     f.Sim->Key(step.key);
     ASSERT_EQ(g.SoundOn, step.sound);
     ASSERT_EQ(g.MusicOn, step.music);
-    EXPECT_EQ(g.Image2.Picture, EmbeddedKeyLegend(step.sound, step.music)) << step.key;
+    EXPECT_EQ(g.Image2.Picture, EmbeddedKeyLegend(step.sound, step.music, PlaySpeed::Normal)) << step.key;
     seen.insert(g.Image2.Picture.Pixels());
   }
   EXPECT_EQ(seen.size(), 4u) << "each state of the two switches looks different";
+}
+
+// The speed line changes with the speed alone, so every switch state has three legends of its own.
+TEST(Switches, EveryKeyLegendLooksDifferentAndFitsItsPlace) {
+  std::set<std::vector<Pixel>> legends;
+  for (const bool sound : {false, true})
+    for (const bool music : {false, true})
+      for (const PlaySpeed speed : {PlaySpeed::Half, PlaySpeed::Normal, PlaySpeed::Double}) {
+        const Bitmap32 legend = EmbeddedKeyLegend(sound, music, speed);
+        EXPECT_EQ(legend.Width(), 100);
+        EXPECT_EQ(legend.Height(), 40);
+        legends.insert(legend.Pixels());
+      }
+  EXPECT_EQ(legends.size(), 12u);
 }
 
 }  // namespace

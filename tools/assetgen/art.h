@@ -4,6 +4,7 @@
 #include <string>
 
 #include "presentation/bitmap32.h"
+#include "presentation/embedded_pictures.h"
 
 namespace assetgen {
 
@@ -64,7 +65,7 @@ Bitmap32 DrawLeaveTutorial();
 
 Bitmap32 DrawLoadingBanner();
 Bitmap32 DrawPausedPicture();
-Bitmap32 DrawKeyLegend(bool soundOn, bool musicOn);
+Bitmap32 DrawKeyLegend(bool soundOn, bool musicOn, PlaySpeed speed);
 Bitmap32 DrawCreditsPicture();
 
 }  // namespace assetgen

@@ -81,22 +81,28 @@ Bitmap32 DrawPausedPicture() {
 }
 
 // The key legend with the state of each switch: a switch that is off is greyed, struck through
-// in red and says OFF, so a player without sound still sees what S and M did.
-Bitmap32 DrawKeyLegend(bool soundOn, bool musicOn) {
+// in red and says OFF, so a player without sound still sees what S and M did. The speed line
+// names the speed in the same red whenever it is not the normal one, for the same reason.
+Bitmap32 DrawKeyLegend(bool soundOn, bool musicOn, PlaySpeed speed) {
   Bitmap32 b(100, 40, Px(pal::kWhite));
   const TextStyle on{1, Px(pal::kBlack), 1, false, 0, true};
   const TextStyle off{1, Px(pal::kStone), 1, false, 0, true};
-  const TextStyle offMark{1, Px(pal::kSignal), 1, false, 0, true};
+  const TextStyle mark{1, Px(pal::kSignal), 1, false, 0, true};
+  const char* const speedMark = speed == PlaySpeed::Half ? "1/2" : speed == PlaySpeed::Double ? "X2" : "";
   const struct {
     const char* text;
     bool on;
-  } lines[] = {{"[S]OUNDS", soundOn}, {"[M]USIC", musicOn}, {"[P]AUSE", true}};
-  for (int i = 0; i < 3; ++i) {
-    const int y = 4 + i * 12;
+    const char* mark;
+  } lines[] = {{"[S]OUNDS", soundOn, soundOn ? "" : "OFF"},
+               {"[M]USIC", musicOn, musicOn ? "" : "OFF"},
+               {"[P]AUSE", true, ""},
+               {"[-/+] SPEED", true, speedMark}};
+  for (int i = 0; i < 4; ++i) {
+    const int y = 3 + i * 9;
     const int end = DrawString(b, lines[i].text, 4, y, lines[i].on ? on : off);
-    if (lines[i].on) continue;
-    for (int x = 3; x < end; ++x) b.Set(x, y + TextHeight(on) / 2, Px(pal::kSignal));
-    DrawString(b, "OFF", end + 4, y, offMark);
+    if (!lines[i].on)
+      for (int x = 3; x < end; ++x) b.Set(x, y + TextHeight(on) / 2, Px(pal::kSignal));
+    DrawString(b, lines[i].mark, end + 4, y, mark);
   }
   return b;
 }

@@ -12,7 +12,7 @@ namespace {
 // The hides keep each kind's hue but sit far apart in lightness, F dark, S middling, E light, so the
 // kinds stay apart in grey too (for a colour-blind player, or at a squint across a crowd). The
 // beams keep the pure kind colours of the palette.
-constexpr Rgb kHide[3] = {{54, 54, 64}, {224, 52, 44}, pal::kE};
+constexpr Rgb kHide[3] = {{44, 44, 54}, {224, 52, 44}, pal::kE};
 constexpr int kDown = 0, kUp = 1, kLeft = 2, kRight = 3;
 
 Pixel Body(int kind) { return Px(kHide[kind]); }

@@ -49,8 +49,33 @@ void AppendRunLengths(std::ostringstream& src, const std::string& fn, const Bitm
       << ", kRuns, sizeof kRuns / sizeof kRuns[0]);\n}\n\n";
 }
 
-std::string KeyLegendFunction(bool soundOn, bool musicOn) {
-  return std::string("KeyLegendSound") + (soundOn ? "On" : "Off") + "Music" + (musicOn ? "On" : "Off");
+constexpr PlaySpeed kPlaySpeeds[] = {PlaySpeed::Half, PlaySpeed::Normal, PlaySpeed::Double};
+
+std::string KeyLegendFunction(bool soundOn, bool musicOn, PlaySpeed speed) {
+  const char* const speedName = speed == PlaySpeed::Half ? "Half" : speed == PlaySpeed::Double ? "Double" : "Normal";
+  return std::string("KeyLegendSound") + (soundOn ? "On" : "Off") + "Music" + (musicOn ? "On" : "Off") + "Speed" +
+         speedName;
+}
+
+// Every legend drawn once, and a table that picks one by the switches and the speed.
+void AppendKeyLegends(std::ostringstream& src) {
+  for (const bool soundOn : {false, true})
+    for (const bool musicOn : {false, true})
+      for (const PlaySpeed speed : kPlaySpeeds)
+        AppendRunLengths(src, KeyLegendFunction(soundOn, musicOn, speed), DrawKeyLegend(soundOn, musicOn, speed));
+  src << "Bitmap32 EmbeddedKeyLegend(bool soundOn, bool musicOn, PlaySpeed speed) {\n"
+      << "  static Bitmap32 (*const kLegends[2][2][3])() = {";
+  for (const bool soundOn : {false, true}) {
+    src << (soundOn ? ", {" : "{");
+    for (const bool musicOn : {false, true}) {
+      src << (musicOn ? ", {" : "{");
+      for (const PlaySpeed speed : kPlaySpeeds)
+        src << (speed == kPlaySpeeds[0] ? "" : ", ") << KeyLegendFunction(soundOn, musicOn, speed);
+      src << "}";
+    }
+    src << "}";
+  }
+  src << "};\n  return kLegends[soundOn][musicOn][int(speed)]();\n}\n\n";
 }
 
 // Shrinks (nearest neighbour) or enlarges by a whole factor so the picture fits a box.
@@ -84,14 +109,7 @@ std::string EmbeddedPicturesSource() {
          "  return b;\n}\n}  // namespace\n\n";
   AppendRunLengths(src, "EmbeddedLoadingBanner", DrawLoadingBanner());
   AppendRunLengths(src, "EmbeddedPaused", DrawPausedPicture());
-  for (const bool soundOn : {true, false})
-    for (const bool musicOn : {true, false})
-      AppendRunLengths(src, KeyLegendFunction(soundOn, musicOn), DrawKeyLegend(soundOn, musicOn));
-  src << "Bitmap32 EmbeddedKeyLegend(bool soundOn, bool musicOn) {\n"
-      << "  if (soundOn) return musicOn ? " << KeyLegendFunction(true, true)
-      << "() : " << KeyLegendFunction(true, false) << "();\n"
-      << "  return musicOn ? " << KeyLegendFunction(false, true) << "() : " << KeyLegendFunction(false, false)
-      << "();\n}\n\n";
+  AppendKeyLegends(src);
   AppendRunLengths(src, "EmbeddedCredits", DrawCreditsPicture());
   return src.str();
 }

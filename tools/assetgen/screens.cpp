@@ -25,9 +25,11 @@ Bitmap32 MenuFrame(int w, int h, const std::string& title, const std::vector<std
     Frame(b, x - 1, y - 1, 37, 37, 1, Px(pal::kInk));
     Rect(b, x, y, 35, 35, Px(pal::kPaper));
   }
-  // The price is drawn in the dark-on-white glyphs, so its strip is white.
-  Rect(b, 2, priceY - 2, w - 4, h - priceY, Px(pal::kWhite));
-  Frame(b, 2, priceY - 2, w - 4, h - priceY, 1, Px(pal::kInk));
+  // The price is drawn in the dark-on-white glyphs, so its strip is white. The game draws the
+  // price a fixed step from the left edge, which leaves just room for the label when the strip
+  // runs out to the menu's own border: two pixels of white on each side of the word.
+  Rect(b, 0, priceY - 2, w, h - priceY + 2, Px(pal::kWhite));
+  Frame(b, 0, priceY - 2, w, h - priceY + 2, 1, Px(pal::kMetalDark));
   const TextStyle label{1, Px(pal::kStoneDark), 1};
   DrawString(b, "COST", 3, priceY + 6, label);
   return b;
@@ -87,7 +89,8 @@ void Procession(Bitmap32& b, int y, int count, int facing, int scale, std::uint6
 }  // namespace
 
 Bitmap32 DrawMenuFrame() {
-  return MenuFrame(BuildMenuFrame.Width, BuildMenuFrame.Height, "BUILD", {{3, 17}, {44, 17}, {3, 58}, {44, 58}, {3, 99}, {44, 99}}, 139);
+  return MenuFrame(BuildMenuFrame.Width, BuildMenuFrame.Height, "BUILD",
+                   {{3, 17}, {44, 17}, {3, 58}, {44, 58}, {3, 99}, {44, 99}}, 139);
 }
 
 Bitmap32 DrawOrbMenuFrame() { return MenuFrame(OrbMenuFrame.Width, OrbMenuFrame.Height, "BUY", {{24, 16}}, 54); }

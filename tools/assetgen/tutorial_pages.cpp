@@ -21,9 +21,9 @@ struct Page {
 
 const std::vector<Page>& Pages() {
   static const std::vector<Page> pages = {
-      /* 0 */ {{"THESE ARE MIBBETS. THERE ARE THREE KINDS."}},
-      /* 1 */ {{"THEY CRAWL OUT OF TUNNELS AT THE BOTTOM..."}},
-      /* 2 */ {{"...AND OUT OF HOLES THAT OPEN IN THE GROUND."}},
+      /* 0 */ {{"THESE ARE MIBBETS. THERE ARE THREE KINDS.", "CLICK TO GO ON."}},
+      /* 1 */ {{"THEY CRAWL OUT OF TUNNELS AT THE BOTTOM...", "CLICK TO GO ON."}},
+      /* 2 */ {{"...AND OUT OF HOLES THAT OPEN IN THE GROUND.", "WATCH THEM COME OUT, THEN CLICK TO GO ON."}},
       /* 3 */ {{"ORB"}},
       /* 4 */ {{"TURRETS", "GUARD THE ORB"}},
       /* 5 */ {{"YOUR BUILDER", "BUILDS AND GATHERS"}},
@@ -47,7 +47,7 @@ const std::vector<Page>& Pages() {
       /* 17 */ {{"NOW CLICK THE BUILDER IN THE ORB MENU."}},
       /* 18 */
       {{"THE PANELS ON THE RIGHT SHOW", "YOUR SCORE, YOUR SCRAP AND YOUR", "SIGNS: BUILT / ALLOWED.",
-        "EACH BUILDER ALLOWS FOUR SIGNS."}},
+        "EACH BUILDER ALLOWS FOUR SIGNS.", "CLICK TO GO ON."}},
       /* 19 */ {{"SCORE >"}},
       /* 20 */ {{"SCRAP >"}},
       /* 21 */ {{"SIGNS >"}},
@@ -59,27 +59,44 @@ const std::vector<Page>& Pages() {
   return pages;
 }
 
-// One-liners drawn below each other, with the rows their stages put them on: each card of a stack
-// is one row taller than the distance to the next, so the two share a border line, and all are
-// as wide as the widest, so the stack reads as one card with dividers.
+// Cards drawn below each other, with the rows their stages put them on: each card's first line
+// sits between its top row and the next card's, and the card is one row taller than that
+// distance, so neighbouring cards share a border line. A card may have a second line that tells
+// how to go on: it lies below, over the rows of the next card, which is drawn later and opaque and
+// hides it exactly, so only the newest card of the stack says what to do. All are as wide as the
+// widest, so the stack reads as one card with dividers. Rows without a page only close the stack.
 struct StackedPage {
   int page, top;
 };
 const std::vector<std::vector<StackedPage>> kStacks = {
-    {{0, 245}, {1, 263}, {2, 280}, {-1, 298}},
+    {{0, 245}, {1, 263}, {2, 280}, {-1, 298}, {-1, 314}},
     {{7, 105}, {8, 125}, {9, 145}, {-1, 166}},
 };
 
+// Padding above a line centred in so many rows, the odd row going above.
+int PadAboveCentred(int rows, const TextStyle& text) {
+  const int spare = rows - TextHeight(text);
+  return spare - spare / 2;
+}
+
 Bitmap32 DrawStackedPage(const std::vector<StackedPage>& stack, std::size_t row, const CardStyle& base) {
   CardStyle style = base;
-  for (std::size_t r = 0; r + 1 < stack.size(); ++r)
-    style.minWidth =
-        std::max(style.minWidth, TextWidth(Pages()[std::size_t(stack[r].page)].lines[0], style.text) + 2 * style.padX);
-  const int height = stack[row + 1].top - stack[row].top + 1;
-  const int pads = height - TextHeight(style.text) - 2;
-  style.padBottom = pads / 2;
-  style.padTop = pads - style.padBottom;
-  return TextCard(Pages()[std::size_t(stack[row].page)].lines, style);
+  for (const StackedPage& card : stack)
+    if (card.page >= 0)
+      for (const std::string& line : Pages()[std::size_t(card.page)].lines)
+        style.minWidth = std::max(style.minWidth, TextWidth(line, style.text) + 2 * style.padX);
+  const std::vector<std::string>& lines = Pages()[std::size_t(stack[row].page)].lines;
+  const int step = stack[row + 1].top - stack[row].top;
+  style.padTop = PadAboveCentred(step - 1, style.text);
+  int height = step + 1;
+  if (lines.size() > 1) {
+    // The second line may use the next card's top border row: until that card comes, it is paper.
+    const int rows = stack[row + 2].top - stack[row + 1].top;
+    style.lineGap = step + PadAboveCentred(rows, style.text) - 1 - style.padTop;
+    height += rows;
+  }
+  style.padBottom = height - 2 - TextHeight(style.text) - style.padTop - int(lines.size() - 1) * style.lineGap;
+  return TextCard(lines, style);
 }
 
 }  // namespace

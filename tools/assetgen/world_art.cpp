@@ -476,13 +476,15 @@ Bitmap32 DrawSpeech(bool second) {
   return b;
 }
 
+// No building here: a frame and sparse hatching with nothing between the lines, so the turrets, the
+// orb and the creatures a mark lies over stay in sight; the hatching keeps the mark readable
+// without relying on red, and a dark line inside the frame keeps it readable on red creatures.
 Bitmap32 DrawRedSquare() {
-  Bitmap32 b(kCell, kCell, Px(pal::kSignal, 110));
-  Frame(b, 0, 0, kCell, kCell, 3, Px(pal::kSignal, 220));
-  for (int i = 0; i < kCell; ++i) {  // hatching keeps the mark readable without relying on red
-    Put(b, i, i, Px(pal::kSignal, 220));
-    Put(b, kCell - 1 - i, i, Px(pal::kSignal, 220));
-  }
+  constexpr int kHatchStep = 9;
+  Bitmap32 b(kCell, kCell, 0);
+  for (int x = -kCell + 4; x < kCell; x += kHatchStep) Line(b, x, kCell, x + kCell, 0, 1.6, Px(pal::kSignal));
+  Frame(b, 0, 0, kCell, kCell, 2, Px(pal::kSignal));
+  Frame(b, 2, 2, kCell - 4, kCell - 4, 1, Px(pal::kInk, 160));
   return b;
 }
 
