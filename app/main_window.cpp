@@ -232,4 +232,4 @@ void TForm1::ApplyDebugLook() {
   }
 }
 
-void TForm1::ShowSwitches() { Image2.Picture = EmbeddedKeyLegend(SoundOn, MusicOn, PlaySpeed::Normal); }
+void TForm1::ShowSwitches() { Image2.Picture = EmbeddedKeyLegend(SoundOn, MusicOn, Speed); }

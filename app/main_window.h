@@ -229,8 +229,8 @@ class TForm1 : public TGameState {
   void ToggleMusic();
   // The speed keys: "-" halves play's speed, "+" (or "=") doubles it, each a step at a time.
   void ChangeSpeed(int steps);
-  // The speed the game's clock runs at against real time: the player's choice during play, the
-  // normal speed on every other screen.
+  // The speed the game's clock runs at against real time: the player's choice while play runs,
+  // the normal speed on every other screen.
   PlaySpeed ClockSpeed() const;
   // Whether play should pause because the window went to the back.
   bool PausesForFocusLoss() const;

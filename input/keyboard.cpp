@@ -88,7 +88,10 @@ void TForm1::ChangeSpeed(int steps) {
   ShowSwitches();
 }
 
-PlaySpeed TForm1::ClockSpeed() const { return GameMode == ModePlaying && !GameOver ? Speed : PlaySpeed::Normal; }
+// Only the running game goes faster or slower: the game-over explosions and the pause keep time.
+PlaySpeed TForm1::ClockSpeed() const {
+  return GameMode == ModePlaying && tmrTick.Enabled() ? Speed : PlaySpeed::Normal;
+}
 
 bool TForm1::PausesForFocusLoss() const {
   return PAUSEONFOCUSLOSS != 0 && GameMode == ModePlaying && !pnlPause.Visible && !GameOver;

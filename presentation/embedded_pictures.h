@@ -4,8 +4,6 @@
 
 #include "presentation/bitmap32.h"
 
-enum class PlaySpeed { Half, Normal, Double };
-
 Bitmap32 EmbeddedLoadingBanner();  // 351 x 40: a small red figure and LOADING... on black
 Bitmap32 EmbeddedPaused();  // 336 x 84: PAUSED and how to go on, pixel letters on black
 enum class PlaySpeed { Half, Normal, Double };

@@ -21,6 +21,7 @@ TEST(PlaySpeed, MinusAndPlusStepBetweenHalfNormalAndDoubleDuringPlayOnly) {
     f.Sim->Key(key);
     EXPECT_EQ(g.Speed, speed) << key;
     EXPECT_EQ(g.ClockSpeed(), speed) << key;
+    EXPECT_EQ(g.Image2.Picture, EmbeddedKeyLegend(true, true, speed)) << key << ": the legend shows it";
   }
   g.EndGame();
   EXPECT_EQ(g.ClockSpeed(), PlaySpeed::Normal) << "the game-over screen runs as it is";
