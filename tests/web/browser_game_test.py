@@ -30,6 +30,8 @@ SKIPPED = 77
 SEED, DATE = 5, "2026-03-01"
 WIDTH, HEIGHT = 903, 717
 NAME = "WEB"
+# Loudness the page is set to, so that each is seen to reach its own output.
+MUSIC_VOLUME, EFFECT_VOLUME = 30, 60
 
 
 class DevTools:
@@ -188,7 +190,9 @@ def debug_site(site, work):
         if name != "settings.ini":
             os.symlink(os.path.join(os.path.abspath(site), name), os.path.join(own, name))
     settings = open(os.path.join(site, "settings.ini")).read().splitlines()
-    settings = [line for line in settings if not line.upper().startswith("DEBUG=")] + ["DEBUG=1"]
+    own_keys = ("DEBUG=", "MUSICVOLUME=", "EFFECTVOLUME=")
+    settings = [line for line in settings if not line.upper().startswith(own_keys)]
+    settings += ["DEBUG=1", f"MUSICVOLUME={MUSIC_VOLUME}", f"EFFECTVOLUME={EFFECT_VOLUME}"]
     open(os.path.join(own, "settings.ini"), "w").write("\n".join(settings) + "\n")
     return own
 
@@ -219,11 +223,18 @@ def main():
         url = f"http://127.0.0.1:{server.server_address[1]}/?seed={SEED}&date={DATE}"
         browser = DevTools(os.path.join(work, "profile"))
         try:
+            # Every loudness the page makes, in the order made: the effects' first, the music's second.
+            browser.call("Page.addScriptToEvaluateOnNewDocument", session=True,
+                         source="window.gains = []; const made = AudioContext.prototype.createGain;"
+                                " AudioContext.prototype.createGain = function () {"
+                                " const g = made.call(this); gains.push(g); return g; };")
             began = time.monotonic()
             browser.call("Page.navigate", session=True, url=url)
             browser.wait_for("typeof Mibbetfall !== 'undefined' && Mibbetfall.ready", 30, "the splash")
             splash_ms = (time.monotonic() - began) * 1000
             audio_before = browser.evaluate("Mibbetfall.audio.state")
+            loudness = browser.evaluate("gains.map(g => Math.round(g.gain.value * 100))")
+            assert loudness == [EFFECT_VOLUME, MUSIC_VOLUME], f"effect and music loudness {loudness}"
 
             browser.click(350, 350)
             browser.wait_for("Mibbetfall.audio.state === 'running'", 5, "an AudioContext running after the click")
@@ -239,6 +250,17 @@ def main():
                     if time.monotonic() > deadline:
                         raise AssertionError(f"the {what} differ from the simulator's frame")
                     time.sleep(0.2)
+
+            # The page going to the back pauses play (the field turns to the black pause panel); back in
+            # front, play goes on.
+            def field_dark():
+                return max(browser.region(20, 20, 60, 60)) < 16
+            browser.evaluate("dispatchEvent(new Event('blur'))")
+            browser.wait_for("true", 1, "the page")
+            assert field_dark(), "play goes on with the page at the back"
+            browser.evaluate("dispatchEvent(new Event('focus'))")
+            browser.wait_for("true", 1, "the page")
+            assert not field_dark(), "still paused with the page in front"
 
             if os.environ.get("MIBBETFALL_WEB_SHOT"):
                 shot = browser.call("Page.captureScreenshot", session=True, format="png")["data"]
