@@ -52,7 +52,7 @@ const std::vector<Page>& Pages() {
       /* 20 */ {{"SCRAP >"}},
       /* 21 */ {{"SIGNS >"}},
       /* 22 */ {{"A MIBBET SHOT BY A MIBBET SCORES 50,", "ONE SHOT BY A TURRET ONLY 10."}, 0, true},
-      /* 23 */ {{"KEYS:", "S  SOUND ON / OFF", "M  MUSIC ON / OFF", "P  PAUSE"}, 240, false, true},
+      /* 23 */ {{"KEYS:", "S  SOUND ON / OFF", "M  MUSIC ON / OFF", "P  PAUSE", "-  SLOWER", "+  FASTER"}, 240, true, true},
       /* 24 */ {{"THAT'S ALL. GOOD LUCK!", "CLICK TO PLAY."}},
       /* 25 */ {{"A SIGN PUSHES A MIBBET THAT STEPS ON IT", "FIVE CELLS THE WAY THE SIGN POINTS."}},
   };
