@@ -8,7 +8,10 @@ const Mibbetfall = (() => {
   const TABLE_KEY = "mibbetfall/hs.bmp";
   const POST_TIMEOUT_MS = 5000;
   const canvas = document.getElementById("game");
-  const context = canvas.getContext("2d");
+  // The frame is opaque, so nothing behind the canvas is drawn; desynchronized hands each changed
+  // frame straight to the display rather than through the page's own compositing, which costs the
+  // renderer more than the game's own tick.
+  const context = canvas.getContext("2d", {alpha: false, desynchronized: true});
   const audio = new (window.AudioContext || window.webkitAudioContext)();
   const buffers = new Map();  // sound path -> decoded AudioBuffer
   let startMs = 0, wakeTimer = null, started = false;
