@@ -13,13 +13,13 @@ import base64
 import os
 import shutil
 import struct
-import subprocess
 import sys
 import tempfile
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_game_test import HEIGHT, SKIPPED, WIDTH, DevTools, debug_site, serve, why_skipped  # noqa: E402
+from browser_game_test import (HEIGHT, SKIPPED, WIDTH, DevTools, debug_site, record_game, serve,  # noqa: E402
+                               simulator_assets, why_skipped)
 
 # The score, scrap and sign counters, in game pixels.
 COUNTERS = (712, 8, 185, 164)
@@ -146,12 +146,8 @@ def main():
     browser = server = None
     try:
         own = debug_site(site, work)
-        assets = os.path.join(work, "Assets")
-        shutil.copytree(os.path.join(os.path.dirname(sim), "Assets"), assets, symlinks=True)
         os.mkdir(os.path.join(own, "recordings"))
-        subprocess.run([sim, "--assets", assets + "/", "--seed", "5", "--date", "2026-03-01", "--record",
-                        os.path.join(own, "recordings", "1")], input=GAME.encode(), stdout=subprocess.DEVNULL,
-                       check=True, env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+        record_game(sim, simulator_assets(sim, work), GAME, os.path.join(own, "recordings", "1"))
 
         server = serve(own)
         base = f"http://127.0.0.1:{server.server_address[1]}/"
