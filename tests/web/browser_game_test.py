@@ -197,6 +197,20 @@ def debug_site(site, work):
     return own
 
 
+def simulator_assets(sim, work):
+    """A copy of the simulator's Assets folder, for a test's own settings."""
+    assets = os.path.join(work, "Assets")
+    shutil.copytree(os.path.join(os.path.dirname(sim), "Assets"), assets, symlinks=True)
+    return assets
+
+
+def record_game(sim, assets, script, recording):
+    """The simulator plays the script from the tests' seed and date and records the game."""
+    subprocess.run([sim, "--assets", assets + "/", "--seed", str(SEED), "--date", DATE, "--record", recording],
+                   input=script.encode(), stdout=subprocess.DEVNULL, check=True,
+                   env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+
+
 def cell(n):
     return 9 + 35 * n + 17
 
@@ -211,8 +225,7 @@ def main():
         own = debug_site(site, work)
 
         # The simulator at the same moments, on the same settings.
-        assets = os.path.join(work, "Assets")
-        shutil.copytree(os.path.join(os.path.dirname(sim), "Assets"), assets, symlinks=True)
+        assets = simulator_assets(sim, work)
         shutil.copy(os.path.join(own, "settings.ini"), os.path.join(assets, "settings.ini"))
         script = (f"press 350 350\nkey N\nwait 500\npress {cell(5)} {cell(11)}\npress 195 420\nwait 2000\n"
                   f"shot {work}/sim-sign.bmp\n")

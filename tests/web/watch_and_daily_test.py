@@ -21,7 +21,8 @@ import time
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_game_test import HEIGHT, SKIPPED, WIDTH, DevTools, bmp_region, debug_site, why_skipped  # noqa: E402
+from browser_game_test import (HEIGHT, SKIPPED, WIDTH, DevTools, bmp_region, debug_site, record_game,  # noqa: E402
+                               simulator_assets, why_skipped)
 
 MOMENTS_MS = (4000, 21000)
 # A game left to itself: the creatures bring the orb down within a minute.
@@ -110,16 +111,13 @@ def main():
     try:
         own = debug_site(site, work)
         # The recording is played with the shipped settings; the page replays it with them too.
-        assets = os.path.join(work, "Assets")
-        shutil.copytree(os.path.join(os.path.dirname(sim), "Assets"), assets, symlinks=True)
-        env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+        assets = simulator_assets(sim, work)
         recording = os.path.join(work, "game.replay")
-        subprocess.run([sim, "--assets", assets + "/", "--seed", "5", "--date", "2026-03-01", "--record", recording],
-                       input=GAME.encode(), stdout=subprocess.DEVNULL, check=True, env=env)
+        record_game(sim, assets, GAME, recording)
         shots = [os.path.join(work, f"at{at}.bmp") for at in MOMENTS_MS]
         shot_args = [arg for at, shot in zip(MOMENTS_MS, shots) for arg in ("--shot-at", str(at), shot)]
         subprocess.run([sim, "--assets", assets + "/", "--replay", recording] + shot_args, stdout=subprocess.DEVNULL,
-                       check=True, env=env)
+                       check=True, env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
 
         server, base = start_server(scores, work, own)
         answer = upload(base, open(recording).read())

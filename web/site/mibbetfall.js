@@ -8,7 +8,10 @@ const Mibbetfall = (() => {
   const TABLE_KEY = "mibbetfall/hs.bmp";
   const POST_TIMEOUT_MS = 5000;
   const canvas = document.getElementById("game");
-  const context = canvas.getContext("2d");
+  // The frame is opaque, so nothing behind the canvas is drawn; desynchronized hands each changed
+  // frame straight to the display rather than through the page's own compositing, which costs the
+  // renderer more than the game's own tick.
+  const context = canvas.getContext("2d", {alpha: false, desynchronized: true});
   const audio = new (window.AudioContext || window.webkitAudioContext)();
   const buffers = new Map();  // sound path -> decoded AudioBuffer
   // The effects and the music each sound through a loudness of their own, set from the settings.
@@ -212,15 +215,19 @@ const Mibbetfall = (() => {
     window.addEventListener("keyup", e => { if (e.key === "Backspace") input(4, 0, 0, 0, 8); });
   }
 
-  // ---- Crisp pixels: the largest whole scale that fits the page ----
+  // ---- Crisp pixels: each game pixel as a whole number of screen pixels, as many as fit ----
+  // Counted in the screen's own pixels: on a dense screen or a zoomed page a whole number of CSS
+  // pixels can still split a game pixel unevenly. A page too small for one screen pixel each
+  // shrinks the frame smoothly rather than cut it off.
   function fit() {
     const controls = document.getElementById("replay");
-    const room = innerHeight - (controls && !controls.hidden ? controls.offsetHeight : 0);
-    // A page too small for the whole frame shrinks it rather than cut it off.
-    const fits = Math.min(innerWidth / WIDTH, room / HEIGHT);
-    const scale = fits >= 1 ? Math.floor(fits) : fits;
+    const room = innerHeight - (controls.hidden ? 0 : controls.offsetHeight);
+    const fits = Math.min(innerWidth / WIDTH, room / HEIGHT) * devicePixelRatio;
+    const shrunk = fits < 1;
+    const scale = (shrunk ? fits : Math.floor(fits)) / devicePixelRatio;
     canvas.style.width = WIDTH * scale + "px";
     canvas.style.height = HEIGHT * scale + "px";
+    canvas.classList.toggle("shrunk", shrunk);
   }
 
   // ---- Start: settings, sounds, the stored table, then the game ----
@@ -245,8 +252,6 @@ const Mibbetfall = (() => {
     api.settings = await readSettings();
     await decodeSounds();
     restoreHighScores();
-    fit();
-    addEventListener("resize", fit);
     const asked = new URLSearchParams(location.search);
     startMs = performance.now();
     if (asked.has("replay")) {
@@ -337,8 +342,12 @@ const Mibbetfall = (() => {
     return true;
   }
 
-  const api = {playSound, stopSound, music, post,
-    effectVolume: percent => setVolume(effectOut, percent), musicVolume: percent => setVolume(musicOut, percent), upload, renderText, showRect, keepHighScores, settings: [], ready: false,
+  // Fitted from the first moment, so the page never shows a cut-off frame while it loads.
+  fit();
+  addEventListener("resize", fit);
+
+  const api = {playSound, stopSound, music, post, upload, renderText, showRect, keepHighScores, settings: [], ready: false,
+               effectVolume: percent => setVolume(effectOut, percent), musicVolume: percent => setVolume(musicOut, percent),
                audio, start, replay: null};
   return api;
 })();
