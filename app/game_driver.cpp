@@ -92,19 +92,6 @@ bool GameDriver::RunUntil(std::int64_t ms) {
   return fired > MusicLoopPoints(game_) - loopPointsBefore;
 }
 
-namespace {
-
-// Game milliseconds in a stretch of real ones at a speed, and back (rounded up, so that a wake
-// at the real moment finds the game's moment reached).
-std::int64_t GameMsIn(std::int64_t realMs, PlaySpeed speed) {
-  return speed == PlaySpeed::Half ? realMs / 2 : speed == PlaySpeed::Double ? realMs * 2 : realMs;
-}
-std::int64_t RealMsFor(std::int64_t gameMs, PlaySpeed speed) {
-  return speed == PlaySpeed::Half ? gameMs * 2 : speed == PlaySpeed::Double ? (gameMs + 1) / 2 : gameMs;
-}
-
-}  // namespace
-
 std::int64_t GameDriver::GameTimeAt(std::int64_t realMs, std::optional<std::int64_t> nextWake) {
   constexpr std::int64_t kLongestCatchUpMs = 1000;
   std::int64_t gameMs = anchorGameMs_ + GameMsIn(realMs - anchorRealMs_, speed_);
@@ -113,6 +100,8 @@ std::int64_t GameDriver::GameTimeAt(std::int64_t realMs, std::optional<std::int6
     anchorRealMs_ = realMs;
     anchorGameMs_ = gameMs;
     speed_ = game_.ClockSpeed();
+    for (const auto& track : game_.Music)
+      if (track) track->FollowClockSpeed(speed_);
   }
   if (nextWake && gameMs - *nextWake > kLongestCatchUpMs) {
     const std::int64_t skipped = gameMs - *nextWake - kLongestCatchUpMs;

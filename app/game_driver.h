@@ -13,7 +13,7 @@
 #include "input/host_input.h"
 #include "platform/scheduler.h"
 #include "platform/virtual_clock.h"
-#include "presentation/embedded_pictures.h"
+#include "platform/play_speed.h"
 #include "replay/replay_file.h"
 
 class TForm1;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/music_device.h"
+#include "platform/play_speed.h"
 #include "platform/scheduler.h"
 
 class TBackgroundMusic {
@@ -18,6 +19,9 @@ class TBackgroundMusic {
   void Play();
   void TogglePause();
   void Stop();
+  // The loop point is a timer of the game's clock, and the track plays in real time: at another
+  // speed of the clock the loop point moves, so that the track still ends where it restarts.
+  void FollowClockSpeed(PlaySpeed speed);
 
   bool Loop = true;
   int LeadMs = 100;
@@ -34,11 +38,13 @@ class TBackgroundMusic {
   void ArmLoopTimer();
   void LoopPoint();
   void PlaybackStarted();
-  // Loop timer intervals never fall below 100 ms: 0 or less would fire without end.
-  void StartLoopTimer(int intervalMs);
+  // Loop timer intervals never fall below 100 ms: 0 or less would fire without end. The interval
+  // is given in real milliseconds of the track.
+  void StartLoopTimer(int realMs);
 
   Scheduler& timers_;
   std::unique_ptr<MusicTrack> track_;
   Timer& loopTimer_;
   int loopPointsPassed_ = 0;
+  PlaySpeed clockSpeed_ = PlaySpeed::Normal;
 };

@@ -15,13 +15,20 @@ void TBackgroundMusic::Open(const std::string& name) {
   track_->Open(name);
 }
 
-void TBackgroundMusic::StartLoopTimer(int intervalMs) {
+void TBackgroundMusic::StartLoopTimer(int realMs) {
   // A damaged or very short track must not wake the game a thousand times a second: such a
   // track is restarted ten times a second at most.
   constexpr int kShortestLoopMs = 100;
   loopTimer_.SetEnabled(false);
-  loopTimer_.SetInterval(std::max(intervalMs, kShortestLoopMs));
+  loopTimer_.SetInterval(std::max(int(GameMsIn(realMs, clockSpeed_)), kShortestLoopMs));
   loopTimer_.SetEnabled(true);
+}
+
+void TBackgroundMusic::FollowClockSpeed(PlaySpeed speed) {
+  if (speed == clockSpeed_) return;
+  clockSpeed_ = speed;
+  if (!loopTimer_.Enabled()) return;
+  if (const auto duration = track_->DurationMs()) StartLoopTimer(*duration - track_->PositionMs() - LeadMs);
 }
 
 void TBackgroundMusic::ArmLoopTimer() {

@@ -74,6 +74,26 @@ TEST(Music, ResumeArmsTheRemainingTimeAndStopForgetsThePause) {
   EXPECT_FALSE(p.music->Playing);
 }
 
+// The track plays in real time while its loop point waits on the game's clock: at double speed the
+// loop point comes after twice the real time left, at half speed after half, so the track restarts
+// where it ends whatever speed the player chose.
+TEST(Music, TheLoopPointFollowsTheSpeedOfTheGamesClock) {
+  Player p(100000);
+  p.music->Play();
+  p.track->position = 40000;
+  p.music->FollowClockSpeed(PlaySpeed::Double);
+  EXPECT_EQ(p.music->LoopTimer().Interval(), 2 * 59820);
+  p.music->FollowClockSpeed(PlaySpeed::Half);
+  EXPECT_EQ(p.music->LoopTimer().Interval(), 59820 / 2);
+  p.clock.SetNow(59820 / 2);
+  p.timers.FireNextDue(59820 / 2);
+  EXPECT_EQ(p.track->rewinds, 1);
+  EXPECT_EQ(p.music->LoopTimer().Interval(), 99820 / 2) << "the next round at the same speed";
+  p.music->TogglePause();
+  p.music->FollowClockSpeed(PlaySpeed::Normal);
+  EXPECT_FALSE(p.music->LoopTimer().Enabled()) << "a paused track waits for no loop point";
+}
+
 TEST(Music, WithoutADurationTheLoopTimerNeverRuns) {
   Player p(std::nullopt);
   p.music->Play();
