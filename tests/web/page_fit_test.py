@@ -2,8 +2,9 @@
 """The browser page fits the window: in a real headless chromium, at a table of viewports (set over
 the DevTools protocol, one after another on the loaded page, so each is a resize), the whole frame
 lies inside the viewport, from before the game has loaded, and nothing covers its corners or the
-counters; a frame of at least one screen pixel per game pixel is drawn at the largest whole scale
-that fits, and a smaller one at the largest size that fits, blended. At 2x the screen shows every
+counters; a frame is drawn at the largest whole number of screen pixels per game pixel that fits,
+unless that leaves more than a quarter of a page smaller than the game unused: then at the largest
+size that fits, blended. At 2x the screen shows every
 game pixel as a sharp 2 x 2 square. A recorded game watched at ?replay= keeps its time bar inside
 the viewport too, below the frame. Skipped (77) without chromium.
 
@@ -30,9 +31,10 @@ PLAYING = (
     (2000, 1500, 1, 2),
     (1920, 1080, 1, 1),
     (1920, 1080, 2, 2),  # the same page on a dense screen
-    (1366, 657, 2, 1),
+    (1366, 657, 2, None),  # short of two screen pixels a game pixel: filled, not halved
     (640, 400, 1, None),
     (903, 717, 1, 1),
+    (1300, 1000, 1, 1),  # a whole page pixel each, though it leaves much room unused
 )
 WATCHING = ((1366, 657, 1, None), (1920, 1080, 1, 1), (800, 500, 1, None))
 GAME = "press 350 350\nkey N\nwait 3000\n"
@@ -84,7 +86,7 @@ def check_fit(browser, width, height, density, whole):
     if page["bar"] and not (inside(page["bar"], width, height) and page["bar"][1] >= bottom - 0.5):
         return f"the time bar leaves the viewport or covers the frame {where}"
     if whole is None:
-        if page["smooth"] != (scale < 1) or abs(scale - fits) > 0.01:
+        if not page["smooth"] or abs(scale - fits) > 0.01:
             return f"a frame shrunk to {scale:.3f} of its size where {fits:.3f} fits {where}"
     elif scale != whole or page["smooth"]:
         return f"a frame at {scale} screen pixels per game pixel where {whole} fit sharp {where}"

@@ -217,14 +217,17 @@ const Mibbetfall = (() => {
 
   // ---- Crisp pixels: each game pixel as a whole number of screen pixels, as many as fit ----
   // Counted in the screen's own pixels: on a dense screen or a zoomed page a whole number of CSS
-  // pixels can still split a game pixel unevenly. A page too small for one screen pixel each
-  // shrinks the frame smoothly rather than cut it off.
+  // pixels can still split a game pixel unevenly. Where the whole number would leave more than a
+  // quarter of the room unused (a dense screen a little short of two), a page of at least the
+  // game's size keeps a whole number of page pixels; a smaller page shrinks the frame smoothly
+  // to fill it rather than cut it off or show it at half the size.
   function fit() {
     const controls = document.getElementById("replay");
     const room = innerHeight - (controls.hidden ? 0 : controls.offsetHeight);
-    const fits = Math.min(innerWidth / WIDTH, room / HEIGHT) * devicePixelRatio;
-    const shrunk = fits < 1;
-    const scale = (shrunk ? fits : Math.floor(fits)) / devicePixelRatio;
+    const pageFits = Math.min(innerWidth / WIDTH, room / HEIGHT), fits = pageFits * devicePixelRatio;
+    const whole = Math.floor(fits);
+    const shrunk = whole / fits < 0.75 && pageFits < 1;
+    const scale = shrunk ? pageFits : whole / fits >= 0.75 ? whole / devicePixelRatio : Math.floor(pageFits);
     canvas.style.width = WIDTH * scale + "px";
     canvas.style.height = HEIGHT * scale + "px";
     canvas.classList.toggle("shrunk", shrunk);
