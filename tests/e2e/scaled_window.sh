@@ -28,12 +28,18 @@ expect_geometry() {
 # The colour of one pixel of a picture, as r,g,b.
 pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 
+# The window manager and the whole screen move the focus about; here play must not pause for it,
+# or the recording would hold the pauses' P presses.
+private_game "$game" "$work"
+rm "$work/game/Assets/settings.ini"
+{ cat "$bindir/Assets/settings.ini"; echo "PAUSEONFOCUSLOSS=0"; } >"$work/game/Assets/settings.ini"
+
 # The screen has room for the frame twice over with the window's frame around it.
 start_xvfb 1920x1600x24
 xvfb_pid=$XVFB_PID
 wm_pid=
 trap '[ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null; stop_game_and_xvfb' EXIT
-"$game" --scale 2 --record "$recording" 2>"$work/game.err" &
+"$work/game/mibbetfall" --scale 2 --record "$recording" 2>"$work/game.err" &
 game_pid=$!
 wid=$(find_game_window)
 [ -n "$wid" ] || fail "no game window appeared: $(xwininfo -root -tree | grep -i mibb)"
