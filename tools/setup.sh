@@ -15,6 +15,11 @@ MIBBETFALL_PACKAGES=(
 # The browser version's compiler and the INI reader its page uses.
 MIBBETFALL_WEB_PACKAGES=(emscripten node-ini)
 
+# The Debian packages' build and its checks (the build's own dependencies are the game's above):
+# debhelper and dpkg-buildpackage, lintian, appstreamcli, man, systemd-analyze, and curl for the
+# installed server's /healthz.
+MIBBETFALL_PACKAGING_PACKAGES=(debhelper dpkg-dev lintian appstream man-db systemd curl)
+
 # install_packages [PACKAGE...]: the given packages, or the game's, those not yet installed.
 install_packages() {
   local wanted=("$@") missing=()
