@@ -16,8 +16,8 @@ fail() {
 }
 [ "$(id -u)" -eq 0 ] || fail "the package test installs packages with dpkg: run it as root"
 for p in "${packages[@]}"; do
-  ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "installed" ||
-    fail "$p is installed already: the test would remove it"
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ -z "$status" ] || [ "$status" = not-installed ] || fail "$p is on this machine already ($status): the test would remove it"
 done
 [ ! -e "$state" ] || fail "$state exists already: the test would remove it"
 
@@ -47,8 +47,11 @@ mkdir -p "$source_dir"
 # The files git knows, as a clean clone would hold them, with the changes not yet committed.
 (cd "$tree" && git ls-files -z --cached --others --exclude-standard | tar --null -T - --ignore-failed-read -cf - 2>/dev/null) |
   tar -xf - -C "$source_dir"
+# Offline, as a distribution's builders are: in a network namespace of its own, where it may have one.
+offline=(unshare --net --)
+"${offline[@]}" true 2>/dev/null || { offline=(); echo "no network namespace here: the build is not kept offline"; }
 started=$SECONDS
-(cd "$source_dir" && dpkg-buildpackage -us -uc -b -j2) >"$work/build.log" 2>&1 ||
+(cd "$source_dir" && "${offline[@]}" dpkg-buildpackage -us -uc -b -j2) >"$work/build.log" 2>&1 ||
   { tail -40 "$work/build.log"; fail "dpkg-buildpackage"; }
 echo "built in $((SECONDS - started)) s"
 changes=$(ls "$work"/src/*.changes)
@@ -99,10 +102,13 @@ kill "$game_pid"
 wait "$game_pid" 2>/dev/null || true
 game_pid=
 
-/usr/games/mibbetfall-sim --seed 5 --bot --ticks 1200 >"$work/sim.out" 2>"$work/sim.err" ||
+# A game nobody steers, to the orb's fall and the high-score table: the table is the player's.
+printf 'press 350 350\nkey N\nwait 900000\ndump\npress 350 350\nwait 2000\n' |
+  /usr/games/mibbetfall-sim --seed 3 --date 2026-03-01 >"$work/sim.out" 2>"$work/sim.err" ||
   { cat "$work/sim.err"; fail "the installed simulator failed"; }
-python3 -c 'import json, sys; json.loads(open(sys.argv[1]).read().strip().splitlines()[-1])["Score"]' "$work/sim.out" ||
-  fail "the installed simulator printed no outcome: $(tail -c 300 "$work/sim.out")"
+python3 -c 'import json, sys; sys.exit(not json.loads(open(sys.argv[1]).readline())["GameOver"])' "$work/sim.out" ||
+  fail "the installed simulator's game did not end: $(head -c 300 "$work/sim.out")"
+[ -f "$XDG_DATA_HOME/mibbetfall/hs.bmp" ] || fail "the installed simulator kept no table in \$XDG_DATA_HOME/mibbetfall"
 
 # The unit's command, as systemd would run it; without systemd to run it, as a user of no
 # account in the state folder systemd would have made, on a free port.
