@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Each program's manual page reads without a warning from man, names the program's version, and
-# lists exactly the options its --help lists; --version answers "PROGRAM VERSION".
+# lists exactly the options its --help lists; --version answers "PROGRAM VERSION", and an answer
+# that cannot be written is a failure.
 # manual_pages.sh PAGE PROGRAM [PAGE PROGRAM...]   (a page may be gzipped, as installed)
 set -euo pipefail
 failed=0
@@ -29,6 +30,7 @@ while [ $# -ge 2 ]; do
   page_version=$(zcat -f "$page" | grep -m1 '^\.TH' | grep -oE 'Mibbetfall [0-9.]+' | cut -d' ' -f2)
   [ "$("$program" --version)" = "$name $page_version" ] ||
     fail "$name --version says '$("$program" --version)', its page names version '$page_version'"
+  ! "$program" --help >/dev/full 2>/dev/null || fail "$name --help reports success when its answer cannot be written"
   documented=$(page_options "$page")
   [ -n "$documented" ] || fail "$page describes no options"
   offered=$(help_options "$program")
