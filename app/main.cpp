@@ -22,6 +22,7 @@
 #include "app/game_driver.h"
 #include "bots/bot_player.h"
 #include "app/main_window.h"
+#include "platform/command_line.h"
 #include "platform/crash/crash_report.h"
 #include "platform/curl/background_http_client.h"
 #include "platform/curl/curl_http_client.h"
@@ -233,6 +234,19 @@ struct HostOptions {
 
 constexpr char kUsage[] =
     "usage: mibbetfall [--scale N] [--fullscreen] [--daily] [--record FILE | --replay FILE | --demo [SEED]]";
+// What --help adds below the usage; the manual page mibbetfall(6) says the same at length.
+constexpr char kHelp[] =
+    "       mibbetfall --help | --version\n"
+    "Steer three kinds of creatures into each other with signs, and defend the orb.\n"
+    "\n"
+    "  --scale N       show each pixel N times over (1 to 8); by default the most that fits the desktop\n"
+    "  --fullscreen    play on the whole screen (F11 switches while playing)\n"
+    "  --daily         play the day's challenge: the world of the present UTC day, the same everywhere\n"
+    "  --record FILE   record the first game in FILE, the n-th in FILE.n, the last one's state beside it\n"
+    "  --replay FILE   play a recording in the window at real speed; Esc stops it\n"
+    "  --demo [SEED]   watch the reference bot play a world of its own; Esc stops it\n"
+    "  --help          show this help and exit\n"
+    "  --version       show the version and exit\n";
 // Eight times the frame is wider than any screen made; far beyond, the window alone would take gigabytes.
 constexpr int kMaxScale = 8;
 
@@ -435,6 +449,8 @@ int ScaleForDesktop() {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == kShowCrashReportSwitch) return ShowCrashReport(argv[2]);
+  if (const auto answered = AnswerHelpOrVersion(argc, argv, "mibbetfall", std::string(kUsage) + "\n" + kHelp))
+    return *answered;
   const std::optional<HostOptions> options = ReadArguments(argc, argv);
   if (!options) return 2;
   InstallCrashReporter(GameFileVersion(), CrashReportFolder());

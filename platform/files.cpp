@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -37,16 +38,29 @@ FileOpening OpenFileForReading(const std::string& path) {
 
 namespace {
 
-// Where the install rules put the assets, below the prefix that also holds bin/.
-constexpr char kInstalledAssetDir[] = "share/mibbetfall/Assets/";
+// Where the install rules put the assets, from the folder of the installed programs (the build
+// says which layout it installs: "../share/mibbetfall/Assets/" by default).
+#ifndef MIBBETFALL_ASSETS_FROM_BIN
+#define MIBBETFALL_ASSETS_FROM_BIN "../share/mibbetfall/Assets/"  // the browser's build, never installed
+#endif
+constexpr std::string_view kInstalledAssetsFromBin = MIBBETFALL_ASSETS_FROM_BIN;
 
 bool IsDirectory(const std::string& path) {
   std::error_code ignored;
   return fs::is_directory(path, ignored);
 }
 
+// The installed folder's own part, below the prefix the programs share with it
+// ("share/mibbetfall/Assets/").
+std::string_view InstalledAssetDirBelowPrefix() {
+  std::string_view below = kInstalledAssetsFromBin;
+  while (below.starts_with("../")) below.remove_prefix(3);
+  return below;
+}
+
 bool IsInstalledAssetDir(const std::string& assetDir) {
-  return (fs::path(assetDir) / "").lexically_normal().string().ends_with(std::string("/") + kInstalledAssetDir);
+  const std::string normal = (fs::path(assetDir) / "").lexically_normal().string();
+  return normal.ends_with("/" + std::string(InstalledAssetDirBelowPrefix()));
 }
 
 // The files of an installed game belong to every user of the machine, and root may write
@@ -60,9 +74,13 @@ bool GameMayWriteIn(const std::string& assetDir) {
 
 }  // namespace
 
+std::string InstalledAssetDirOf(const std::string& executableDir) {
+  return (fs::path(executableDir) / kInstalledAssetsFromBin).lexically_normal().string();
+}
+
 std::string AssetDirOfExecutableIn(const std::string& executableDir) {
   const std::string beside = executableDir + "Assets/";
-  const std::string installed = fs::path(executableDir + "../" + kInstalledAssetDir).lexically_normal().string();
+  const std::string installed = InstalledAssetDirOf(executableDir);
   return !IsDirectory(beside) && IsDirectory(installed) ? installed : beside;
 }
 

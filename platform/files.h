@@ -34,10 +34,15 @@ struct FileOpening {
 // Opens like OpenRegularFile, telling a missing file from one that cannot be read.
 FileOpening OpenFileForReading(const std::string& path);
 
+// Where cmake --install puts the Assets folder (with a trailing separator) for programs installed
+// in executableDir (with one): ../share/mibbetfall/Assets/ from it, or what the build was
+// configured with (../share/games/mibbetfall/Assets/ from games/ in Debian's games layout).
+std::string InstalledAssetDirOf(const std::string& executableDir);
+
 // The game's Assets folder (with a trailing separator) for an executable in executableDir (also
-// with one): the folder beside it, as a build tree has it, else the installed one that
-// cmake --install puts in ../share/mibbetfall/Assets/. When neither is there, the one beside it,
-// so that a message about the missing folder names the place a build would put it.
+// with one): the folder beside it, as a build tree has it, else the installed one
+// (InstalledAssetDirOf). When neither is there, the one beside it, so that a message about the
+// missing folder names the place a build would put it.
 std::string AssetDirOfExecutableIn(const std::string& executableDir);
 
 // Where the game keeps a file it writes (with a trailing separator): the asset folder when the

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "replay/daily.h"
 
 namespace {
@@ -22,10 +23,7 @@ constexpr char kCarriedLine[] = "# carry ";
 
 }  // namespace
 
-std::string GameFileVersion() {
-  return std::to_string(MIBBETFALL_VERSION_MAJOR) + "." + std::to_string(MIBBETFALL_VERSION_MINOR) + "." +
-         std::to_string(MIBBETFALL_VERSION_PATCH) + "." + std::to_string(MIBBETFALL_VERSION_TWEAK);
-}
+std::string GameFileVersion() { return BuildVersion(); }
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/command_line.h"
 #include "platform/files.h"
 #include "scores/postgres_jobs.h"
 #include "scores/postgres_score_store.h"
@@ -27,6 +28,23 @@ constexpr char kUsage[] =
     "usage: mibbetfall-scores [--listen HOST:PORT] [--db FILE|postgresql://...] [--rate-limit POSTS_A_MINUTE]\n"
     "                         [--site DIR] [--verifiers N] [--upload-limit UPLOADS_A_MINUTE] [--recordings-mb MB]\n"
     "                         [--trust-proxy ADDRESS] [--connections-per-address N]\n";
+// What --help adds below the usage; the manual page mibbetfall-scores(8) says the same at length.
+constexpr char kHelp[] =
+    "       mibbetfall-scores --help | --version\n"
+    "The online high-score table the game posts to, and the verifier of the recordings behind its scores.\n"
+    "\n"
+    "  --listen HOST:PORT             the address to serve (127.0.0.1:8787; port 0 takes a free one)\n"
+    "  --db FILE|postgresql://...     the SQLite file, or a PostgreSQL database that servers share\n"
+    "                                 ($XDG_DATA_HOME/mibbetfall/scores.sqlite3, else ~/.local/share/...)\n"
+    "  --rate-limit POSTS_A_MINUTE    posts an address may send a minute (6; 0 lifts the limit)\n"
+    "  --site DIR                     the browser version's folder, served under /play/\n"
+    "  --verifiers N                  recordings re-run at a time (2)\n"
+    "  --upload-limit UPLOADS_A_MINUTE  uploads an address may send a minute (6; 0 lifts the limit)\n"
+    "  --recordings-mb MB             the recordings' text the database may hold (4096)\n"
+    "  --trust-proxy ADDRESS          the reverse proxy whose X-Forwarded-For names the client\n"
+    "  --connections-per-address N    connections an address may hold (32; 0 lifts the limit)\n"
+    "  --help                         show this help and exit\n"
+    "  --version                      show the version and exit\n";
 
 struct Arguments {
   std::string Host = "127.0.0.1";
@@ -196,6 +214,8 @@ int main(int argc, char** argv) {
   const sigset_t signals = StopSignals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+  if (const auto answered = AnswerHelpOrVersion(argc, argv, "mibbetfall-scores", std::string(kUsage) + kHelp))
+    return *answered;
   auto arguments = ReadArguments(argc, argv);
   if (!arguments) {
     std::fputs(kUsage, stderr);

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bots/bot_player.h"
+#include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/sdl/sdl_platform.h"
 #include "replay/daily.h"
@@ -24,11 +25,34 @@
 
 namespace {
 
+constexpr char kUsage[] =
+    "usage: mibbetfall-sim [--assets DIR] [--seed N] [--date YYYY-MM-DD] [--daily]\n"
+    "                      [[--record FILE] SCRIPT | [--rules-only] --replay FILE [--shot-at MS FILE]...\n"
+    "                       | [--record FILE] --bot [--ticks N]]\n";
+// What --help adds below the usage; the manual page mibbetfall-sim(6) says the same at length.
+constexpr char kHelp[] =
+    "       mibbetfall-sim --help | --version\n"
+    "The game without a window, on a virtual clock: plays a script (SCRIPT, or standard input), a\n"
+    "recording or the reference bot as fast as it goes, and prints what the game shows.\n"
+    "\n"
+    "  --assets DIR        the Assets folder; by default the one beside the program, else the installed one\n"
+    "  --seed N            the world's seed (1)\n"
+    "  --date YYYY-MM-DD   the day the game is played on (today)\n"
+    "  --daily             play the day's challenge: the world of that day\n"
+    "  --record FILE       record the first game in FILE, the n-th in FILE.n\n"
+    "  --replay FILE       play a recording, with the seed, date and settings it was made with\n"
+    "  --rules-only        replay on the rules alone, without assets: one line of JSON with the outcome\n"
+    "  --shot-at MS FILE   write the replayed game's frame at MS milliseconds of its clock to FILE (BMP)\n"
+    "  --bot               the reference bot plays one game from the splash; prints the outcome\n"
+    "  --ticks N           stop the bot's game after N ticks (36000)\n"
+    "  --help              show this help and exit\n"
+    "  --version           show the version and exit\n"
+    "\n"
+    "Script lines: wait MS, move X Y, press X Y [BUTTON], down X Y [BUTTON], up X Y [BUTTON], key K,\n"
+    "keydown K, keyup K, dump, shot PATH, observe, order ..., buy builder, until ..., quit.\n";
+
 int Usage(const std::string& problem) {
-  std::cerr << "mibbetfall-sim: " << problem << "\n"
-            << "usage: mibbetfall-sim [--assets DIR] [--seed N] [--date YYYY-MM-DD] [--daily]\n"
-               "                      [[--record FILE] SCRIPT | [--rules-only] --replay FILE [--shot-at MS FILE]...\n"
-               "                       | [--record FILE] --bot [--ticks N]]\n";
+  std::cerr << "mibbetfall-sim: " << problem << "\n" << kUsage;
   return 2;
 }
 
@@ -110,6 +134,8 @@ int PlayBot(Simulator& sim, int ticks) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto answered = AnswerHelpOrVersion(argc, argv, "mibbetfall-sim", std::string(kUsage) + kHelp))
+    return *answered;
   SimulatorOptions options;
   options.AssetDir = DefaultAssetDir();
   options.Today = LocalToday();

@@ -23,9 +23,10 @@ class Prefix {
     fs::permissions(root_ / "bin/Assets", fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(root_, ignored);
   }
+  std::string Root() const { return root_.string() + "/"; }
   std::string Bin() const { return (root_ / "bin").string() + "/"; }
   std::string Beside() const { return Bin() + "Assets/"; }
-  std::string Installed() const { return (root_ / "share/mibbetfall/Assets").string() + "/"; }
+  std::string Installed() const { return InstalledAssetDirOf(Bin()); }
   void Make(const std::string& dir) const { fs::create_directories(dir); }
 
  private:
@@ -64,7 +65,10 @@ TEST(WritableFolder, NeverAnInstalledOrReadOnlyAssetFolder) {
 
   EXPECT_EQ(WritableFolder(prefix.Beside(), "XDG_DATA_HOME", ".local/share"), prefix.Beside());
   EXPECT_EQ(WritableFolder(prefix.Installed(), "XDG_DATA_HOME", ".local/share"), players);
-  EXPECT_EQ(WritableFolder(prefix.Bin() + "../share/mibbetfall/Assets/", "XDG_DATA_HOME", ".local/share"), players);
+  // The same folder named the way the game finds it: through its programs' folder.
+  EXPECT_EQ(WritableFolder(prefix.Bin() + "../" + prefix.Installed().substr(prefix.Root().size()), "XDG_DATA_HOME",
+                           ".local/share"),
+            players);
   fs::permissions(prefix.Beside(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   EXPECT_EQ(WritableFolder(prefix.Beside(), "XDG_DATA_HOME", ".local/share"), players);

@@ -9,11 +9,17 @@ MIBBETFALL_PACKAGES=(
   libsqlite3-dev libstb-dev chromium fonts-liberation libmicrohttpd-dev
   libpq-dev postgresql postgresql-common haproxy wrk
   libclang-rt-14-dev clang clang-format
-  xvfb xdotool imagemagick x11-apps x11-utils xauth fontconfig xfonts-base desktop-file-utils openbox
+  xvfb xdotool imagemagick x11-apps x11-utils xauth fontconfig xfonts-base desktop-file-utils openbox man-db
 )
 
 # The browser version's compiler and the INI reader its page uses.
 MIBBETFALL_WEB_PACKAGES=(emscripten node-ini)
+
+# The Debian packages' build and its checks (the build's own dependencies are the game's above):
+# debhelper and dpkg-buildpackage, lintian, appstreamcli, systemd-analyze, and curl for the
+# installed server's /healthz. (man, which reads the manual pages, is among the game's: a unit
+# test uses it.)
+MIBBETFALL_PACKAGING_PACKAGES=(debhelper dpkg-dev lintian appstream systemd curl)
 
 # install_packages [PACKAGE...]: the given packages, or the game's, those not yet installed.
 install_packages() {

@@ -29,15 +29,17 @@ done
 [ ! -e "$assets/hs.bmp" ] || fail "a high-score table from the build tree was installed"
 [ -z "$(find "$assets" -type f -perm /222)" ] || fail "installed assets are writable"
 
-desktop=$prefix/share/applications/mibbetfall.desktop
-[ -f "$desktop" ] || fail "no menu entry share/applications/mibbetfall.desktop"
+id=io.github.mibbetfall.Mibbetfall
+desktop=$prefix/share/applications/$id.desktop
+[ -f "$desktop" ] || fail "no menu entry share/applications/$id.desktop"
 command -v desktop-file-validate >/dev/null || fail "no desktop-file-validate (Debian's desktop-file-utils; ./test.sh installs it)"
 desktop-file-validate "$desktop" || fail "the menu entry is not valid"
-for key in Exec=mibbetfall Icon=mibbetfall 'Categories=Game;StrategyGame;'; do
+for key in Exec=mibbetfall Icon=$id 'Categories=Game;StrategyGame;'; do
   grep -qx "$key" "$desktop" || fail "the menu entry lacks $key"
 done
+[ -f "$prefix/share/metainfo/$id.metainfo.xml" ] || fail "no AppStream metadata share/metainfo/$id.metainfo.xml"
 for size in 64 256; do
-  icon=$prefix/share/icons/hicolor/${size}x${size}/apps/mibbetfall.png
+  icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
   [ -f "$icon" ] || fail "no ${size}px icon"
   [ "$(identify -format '%m %wx%h' "$icon")" = "PNG ${size}x${size}" ] || fail "the ${size}px icon is $(identify "$icon")"
 done

@@ -105,6 +105,10 @@ Bitmap32 DrawIcon(int size) {
   return icon;
 }
 
+// Named by the game's desktop id, as are its menu entry and its AppStream metadata: software
+// centres find the icon of an application by that id.
+constexpr char kIconFileName[] = "io.github.mibbetfall.Mibbetfall.png";
+
 bool WriteIcons(const std::string& dir) {
   bool ok = true;
   for (const int size : kIconSizes) {
@@ -112,7 +116,7 @@ bool WriteIcons(const std::string& dir) {
     const std::filesystem::path folder = std::filesystem::path(dir) / (side + "x" + side) / "apps";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec || !WritePng(folder / "mibbetfall.png", DrawIcon(size))) {
+    if (ec || !WritePng(folder / kIconFileName, DrawIcon(size))) {
       std::fprintf(stderr, "assetgen: cannot write the %spx icon in %s\n", side.c_str(), folder.c_str());
       ok = false;
     }

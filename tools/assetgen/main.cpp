@@ -2,7 +2,7 @@
 //   --out DIR        the whole Assets folder (pictures, font glyphs, WAV cues, MP3 tracks)
 //   --embedded FILE  the C++ source of the pictures built into the executable
 //   --sheet FILE     a contact sheet of the catalogue, for reviewing the art in one look
-//   --icons DIR      the desktop icons, as DIR/NxN/apps/mibbetfall.png
+//   --icons DIR      the desktop icons, as DIR/NxN/apps/io.github.mibbetfall.Mibbetfall.png
 //   --fuzz-seeds DIR seed pictures for the fuzz targets of the picture readers
 #include <atomic>
 #include <cstdio>
