@@ -33,13 +33,14 @@ Bitmap32 DrawCaption(int which) {
       const Bitmap32 title = TitleText("HIGH SCORES", 6, {255, 244, 170}, {255, 150, 40});
       return Notice(title.Width() + 8, title.Height() + 2, pal::kBlack, {}, kLight, 0, &title);
     }
+    // The title stays above the post question too, so it says nothing of typing: the prompt at
+    // the foot, shown only while the name is typed, does.
     case 1: {
       const Bitmap32 title = TitleText("NEW HIGH SCORE!", 4, {255, 244, 170}, {255, 150, 40});
-      return Notice(560, title.Height() + 60, pal::kBlack, {"TYPE YOUR NAME (UP TO 12 LETTERS)", "AND PRESS ENTER."},
-                    kLight, 22, &title);
+      return Notice(560, title.Height() + 4, pal::kBlack, {}, kLight, 0, &title);
     }
     case 2:
-      return Notice(420, 26, pal::kBlack, {"PRESS ENTER TO CONTINUE"}, kKeys, 0);
+      return Notice(660, 26, pal::kBlack, {"TYPE YOUR NAME (UP TO 12 LETTERS) AND PRESS ENTER"}, kKeys, 0);
     case 3:
       return Notice(420, 26, pal::kBlack, {"CLICK TO CONTINUE"}, kKeys, 0);
     default:
