@@ -12,6 +12,7 @@
 #include <locale>
 #include <sstream>
 
+#include "platform/files.h"
 #include "platform/settings_file.h"
 
 namespace {
@@ -206,6 +207,21 @@ std::optional<TSettings> SettingsFromLines(const std::vector<std::string>& lines
     values[LowerCase(key)] = line.substr(equals + 1);
   }
   return SettingsFromValues(values, name);
+}
+
+TSettings WithPreferencesFrom(TSettings settings, const std::string& path) {
+  if (path.empty()) return settings;
+  const SettingsValues values = ReadSettingsValues(path);
+  const std::string name = std::filesystem::path(path).filename().string();
+  for (const SettingKey& key : SettingKeys())
+    if (const auto value = values.find(LowerCase(key.Name)); key.Preference && value != values.end())
+      ApplySetting(key, value->second, settings, name);
+  return settings;
+}
+
+std::string PlayerSettingsPath() {
+  const std::string folder = UserFolder("XDG_CONFIG_HOME", ".config");
+  return folder.empty() ? "" : folder + "settings.ini";
 }
 
 TSettings ReadSettings(const std::string& path) {

@@ -37,6 +37,14 @@ TSettings SettingsFromValues(const SettingsValues& values, const std::string& na
 // its last value, blanks before a line are ignored, only a regular file is read.
 TSettings ReadSettings(const std::string& path);
 
+// The settings with the preferences (and only those) that the file at path gives: a player whose
+// game is installed, and so may not change its settings file, still chooses these. A missing file
+// changes nothing.
+TSettings WithPreferencesFrom(TSettings settings, const std::string& path);
+// The player's own settings file: $XDG_CONFIG_HOME/mibbetfall/settings.ini, else
+// ~/.config/mibbetfall/settings.ini; empty where there is no home.
+std::string PlayerSettingsPath();
+
 // Every key as a "KEY=VALUE" line, written so that SettingsFromLines gives back the same
 // settings exactly (decimal numbers to the last bit).
 std::vector<std::string> SettingsLines(const TSettings& settings);

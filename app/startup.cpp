@@ -30,7 +30,9 @@ void TForm1::FormCreate() {
   MusicOn = true;
   SoundOn = true;
   ShowSwitches();
-  static_cast<TSettings&>(*this) = RecordedSettings ? *RecordedSettings : ReadSettings(AssetDir + "settings.ini");
+  static_cast<TSettings&>(*this) =
+      RecordedSettings ? *RecordedSettings
+                       : WithPreferencesFrom(ReadSettings(AssetDir + "settings.ini"), PlayerSettingsPath());
   Ports.Sound.SetVolume(EFFECTVOLUME);
   Ports.Music.SetVolume(MUSICVOLUME);
   if (DEBUG != 0) ApplyDebugLook();

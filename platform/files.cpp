@@ -84,13 +84,19 @@ std::string AssetDirOfExecutableIn(const std::string& executableDir) {
   return !IsDirectory(beside) && IsDirectory(installed) ? installed : beside;
 }
 
-std::string WritableFolder(const std::string& assetDir, const char* xdgVariable, const char* homeFallback) {
-  if (GameMayWriteIn(assetDir)) return assetDir;
+std::string UserFolder(const char* xdgVariable, const char* homeFallback) {
   fs::path base;
   if (const char* xdg = std::getenv(xdgVariable); xdg && *xdg == '/') base = xdg;
   else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / homeFallback;
   else return {};
-  const fs::path folder = base / "mibbetfall";
+  return (base / "mibbetfall").string() + "/";
+}
+
+std::string WritableFolder(const std::string& assetDir, const char* xdgVariable, const char* homeFallback) {
+  if (GameMayWriteIn(assetDir)) return assetDir;
+  const std::string user = UserFolder(xdgVariable, homeFallback);
+  if (user.empty()) return {};
+  const fs::path folder = fs::path(user).parent_path();
   std::error_code error;
   fs::create_directories(folder, error);
   if (error || ::access(folder.c_str(), W_OK) != 0) return {};

@@ -45,6 +45,11 @@ std::string InstalledAssetDirOf(const std::string& executableDir);
 // missing folder names the place a build would put it.
 std::string AssetDirOfExecutableIn(const std::string& executableDir);
 
+// The user's own folder of a kind, with a trailing separator: the XDG variable's folder (when it
+// is an absolute path), or the fallback below $HOME, each with "mibbetfall" appended; empty
+// without either. It may not exist.
+std::string UserFolder(const char* xdgVariable, const char* homeFallback);
+
 // Where the game keeps a file it writes (with a trailing separator): the asset folder when the
 // game may write there (never an installed one, nor one without any write permission, even for
 // root), else the user's own folder of that kind, made on demand: the XDG

@@ -2,6 +2,8 @@
 // window goes to the back, and loudness of their own. None of it changes a recorded game.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/game_driver.h"
 #include "tests/test_support.h"
 
@@ -98,6 +100,20 @@ TEST(Volume, TheSettingsSetTheLoudnessOfTheEffectsAndTheMusic) {
     EXPECT_EQ(f.Sim->Sound().Volume, c.effects) << c.settings;
     EXPECT_EQ(f.Sim->Music().Volume, c.music) << c.settings;
   }
+}
+
+// An installed game's settings file belongs to the system; the player's own file chooses the
+// preferences, and only those: the rules stay the ones the game ships with.
+TEST(Volume, ThePlayersOwnSettingsFileChoosesThePreferencesOnly) {
+  TestAssetDir config;
+  std::filesystem::create_directories(config.Path() + "mibbetfall");
+  config.Write("mibbetfall/settings.ini", "[Settings]\nMUSICVOLUME=20\nPAUSEONFOCUSLOSS=0\nMIBBETKILL=5000\n");
+  const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.Path());
+  GameFixture f("EFFECTVOLUME=70\n");
+  EXPECT_EQ(f.Sim->Music().Volume, 20);
+  EXPECT_EQ(f.Sim->Sound().Volume, 70) << "a key the player's file leaves out keeps the game's";
+  EXPECT_EQ(f.Game().PAUSEONFOCUSLOSS, 0);
+  EXPECT_EQ(f.Game().MIBBETKILL, 50);
 }
 
 }  // namespace
