@@ -210,7 +210,10 @@ std::optional<TSettings> SettingsFromLines(const std::vector<std::string>& lines
 }
 
 TSettings WithPreferencesFrom(TSettings settings, const std::string& path) {
-  if (path.empty()) return settings;
+  // The file is the player's choice to make: none, or a folder the game may not even look in (a
+  // home it runs under but does not own), is no news.
+  std::error_code cannotTell;
+  if (path.empty() || !std::filesystem::exists(path, cannotTell)) return settings;
   const SettingsValues values = ReadSettingsValues(path);
   const std::string name = std::filesystem::path(path).filename().string();
   for (const SettingKey& key : SettingKeys())
