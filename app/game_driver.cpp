@@ -95,11 +95,11 @@ bool GameDriver::RunUntil(std::int64_t ms) {
 std::int64_t GameDriver::GameTimeAt(std::int64_t realMs, std::optional<std::int64_t> nextWake) {
   constexpr std::int64_t kLongestCatchUpMs = 1000;
   std::int64_t gameMs = anchorGameMs_ + GameMsIn(realMs - anchorRealMs_, speed_);
-  if (game_.ClockSpeed() != speed_) {
+  if (const PlaySpeed chosen = game_.ClockSpeed(); chosen != speed_) {
     // A new speed runs from here; the stretch before it ran at the old one.
     anchorRealMs_ = realMs;
     anchorGameMs_ = gameMs;
-    speed_ = game_.ClockSpeed();
+    speed_ = chosen;
     for (const auto& track : game_.Music)
       if (track) track->FollowClockSpeed(speed_);
   }

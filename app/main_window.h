@@ -205,7 +205,8 @@ class TForm1 : public TGameState {
   // The server's answer to the post, which the table screen tells the player.
   void PostAnswered(bool posted);
   void DrawHighScores();
-  // Where the game's score goes in the table, from 1; shown while the name is typed.
+  // The game's score and where it goes in the table (from 1), shown while the name is typed.
+  void ShowNewScore();
   int PlaceOfScore() const;
   void DrawCentredHighScoreText(const std::string& text, int y, int tag);
   void MarkNewHighScoreLine();

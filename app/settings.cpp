@@ -162,15 +162,21 @@ void ApplySetting(const SettingKey& key, const std::string& raw, TSettings& sett
   }
 }
 
-}  // namespace
-
-TSettings SettingsFromValues(const SettingsValues& values, const std::string& name) {
-  TSettings settings;
-  // An older file without a key keeps its default.
+// The keys the values give, or only the preferences among them; a key not given keeps its value.
+void ApplySettings(const SettingsValues& values, bool preferencesOnly, TSettings& settings, const std::string& name) {
   for (const SettingKey& key : SettingKeys()) {
+    if (preferencesOnly && !key.Preference) continue;
     if (const auto value = values.find(LowerCase(key.Name)); value != values.end())
       ApplySetting(key, value->second, settings, name);
   }
+}
+
+}  // namespace
+
+TSettings SettingsFromValues(const SettingsValues& values, const std::string& name) {
+  // An older file without a key keeps its default.
+  TSettings settings;
+  ApplySettings(values, false, settings, name);
   return settings;
 }
 
@@ -214,11 +220,7 @@ TSettings WithPreferencesFrom(TSettings settings, const std::string& path) {
   // home it runs under but does not own), is no news.
   std::error_code cannotTell;
   if (path.empty() || !std::filesystem::exists(path, cannotTell)) return settings;
-  const SettingsValues values = ReadSettingsValues(path);
-  const std::string name = std::filesystem::path(path).filename().string();
-  for (const SettingKey& key : SettingKeys())
-    if (const auto value = values.find(LowerCase(key.Name)); key.Preference && value != values.end())
-      ApplySetting(key, value->second, settings, name);
+  ApplySettings(ReadSettingsValues(path), true, settings, std::filesystem::path(path).filename().string());
   return settings;
 }
 

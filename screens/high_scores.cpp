@@ -135,16 +135,14 @@ void TForm1::DrawHighScores() {
     AddPictureLayer(imHiScore, -1, kEnterNameY, BmpEnterName, 255);
     AddPictureLayer(imHiScore, -1, kPromptY, BmpEnterName + 1, 255);
     NameEntryX = kNameX;
-    DrawCentredHighScoreText("SCORE " + std::to_string(Score) + " - PLACE " + std::to_string(PlaceOfScore()),
-                             kNewScoreY, 0);
+    ShowNewScore();
     DrawText(imHiScore, "_", kHighScoreFont, false, kNameX, kNameY, kNameCursorTag);
     tmrHiScoreFlicker.SetEnabled(true);
   }
   if (NameEntryState == 2) {
     AddPictureLayer(imHiScore, -1, kEnterNameY, BmpEnterName, 255);
     AddPictureLayer(imHiScore, -1, kPostQuestionY, BmpEnterName + 3, 255);
-    DrawCentredHighScoreText("SCORE " + std::to_string(Score) + " - PLACE " + std::to_string(PlaceOfScore()),
-                             kNewScoreY, 0);
+    ShowNewScore();
     tmrHiScoreFlicker.SetEnabled(false);
   }
   if (NameEntryState == 1 || NameEntryState == 2) return;
@@ -158,6 +156,11 @@ void TForm1::DrawHighScores() {
   if (NameEntryState != 3) return;
   MarkNewHighScoreLine();
   if (AwaitingPostAnswer) ShowPostState("POSTING ONLINE");
+}
+
+void TForm1::ShowNewScore() {
+  DrawCentredHighScoreText("SCORE " + std::to_string(Score) + " - PLACE " + std::to_string(PlaceOfScore()),
+                           kNewScoreY, 0);
 }
 
 int TForm1::PlaceOfScore() const {

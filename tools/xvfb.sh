@@ -34,6 +34,12 @@ find_game_window() {
   echo "$wid"
 }
 
+# Ends a test script with why it failed; a script may define its own, to say more.
+fail() {
+  echo "$*"
+  exit 1
+}
+
 # For a test script's EXIT trap: stops the game ($game_pid) and Xvfb ($xvfb_pid) where they run
 # and removes the scratch folder ($work).
 stop_game_and_xvfb() {

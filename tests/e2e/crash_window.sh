@@ -7,10 +7,6 @@ game=$1
 work=$(mktemp -d)
 source "$(dirname "$0")/../../tools/xvfb.sh"
 trap 'pkill -f -- "--show-crash-report $work" 2>/dev/null || true; stop_game_and_xvfb' EXIT
-fail() {
-  echo "$*"
-  exit 1
-}
 
 start_xvfb
 xvfb_pid=$XVFB_PID

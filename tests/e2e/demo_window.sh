@@ -7,10 +7,6 @@ game=$1
 work=$(mktemp -d)
 source "$(dirname "$0")/../../tools/xvfb.sh"
 trap stop_game_and_xvfb EXIT
-fail() {
-  echo "$*"
-  exit 1
-}
 export SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
 
 private_game "$game" "$work"

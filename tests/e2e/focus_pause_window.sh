@@ -8,10 +8,6 @@ work=$(mktemp -d)
 source "$(dirname "$0")/../../tools/xvfb.sh"
 other_pid=
 trap '[ -n "$other_pid" ] && kill "$other_pid" 2>/dev/null; stop_game_and_xvfb' EXIT
-fail() {
-  echo "$*"
-  exit 1
-}
 export SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$work/state" XDG_DATA_HOME="$work/data"
 
 private_game "$game" "$work"
